@@ -1,13 +1,15 @@
 // velmora-cli as a technician runs it: the built executable in a program
 // folder of its own, its port alias registered there by the simulator.
 
+#include "FileBytes.h"
 #include "GatewayKeys.h"
-#include "TestShard.h"
 #include "SimulatorProcess.h"
+#include "TestShard.h"
 #include "core/ConfigLayout.h"
 #include "core/IniFile.h"
 
 #include "SmallDisk.h"
+#include "TestMain.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -108,12 +110,6 @@ void writeState(const QString &file, const Expected &state, const QString &firmw
     WriteIniValues(file, "INTERFACE", interface);
     if (!firmware.isEmpty())
         WriteIniValues(file, "SOURCE", {{"Firmware", firmware}, {"Complete", "yes"}});
-}
-
-QByteArray bytesOf(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
 // A read stamps its time into [SOURCE] Date, so two reads of the same
@@ -1744,5 +1740,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCli)
+VELMORA_TEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"

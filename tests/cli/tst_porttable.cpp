@@ -1,6 +1,7 @@
 // The table of 'velmora-cli ports': its header, the window's order and what
 // each kind of port is called.
 
+#include "TestMain.h"
 #include "cli/PortTable.h"
 
 #include <QtTest>
@@ -109,5 +110,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPortTable)
+VELMORA_TEST_GUILESS_MAIN(TestPortTable)
 #include "tst_porttable.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "core/Cp1252.h"
 
 #include <QtTest>
@@ -78,5 +79,5 @@ void TestCp1252::encodeMarksMissingCharacters()
     QCOMPARE(Cp1252::canEncode(text), lossless);
 }
 
-QTEST_GUILESS_MAIN(TestCp1252)
+VELMORA_TEST_GUILESS_MAIN(TestCp1252)
 #include "tst_cp1252.moc"

@@ -1,5 +1,6 @@
 // Request framing and reply checking of the gateway protocol.
 
+#include "TestMain.h"
 #include "core/Frame.h"
 
 #include <QtTest>
@@ -146,5 +147,5 @@ void TestFrame::padLeft()
     QCOMPARE(PadLeft(text, width, fill), padded);
 }
 
-QTEST_APPLESS_MAIN(TestFrame)
+VELMORA_TEST_APPLESS_MAIN(TestFrame)
 #include "tst_frame.moc"

@@ -1,3 +1,5 @@
+#include "FileBytes.h"
+#include "TestMain.h"
 #include "core/ConfigLayout.h"
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
@@ -11,14 +13,7 @@
 
 namespace {
 
-const QByteArray Bom("\xEF\xBB\xBF");
 const QString Default = QStringLiteral("DEF");
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool put(const QString &path, const QByteArray &bytes)
 {
@@ -187,7 +182,7 @@ void TestIniFile::readsFile_data()
     // that are not UTF-8 stay Windows-1252.
     QTest::newRow("utf-8 without bom") << QByteArray("[S]\r\nk=M\xC3\xBCller\r\n") << "S" << "k" << "Müller";
     QTest::newRow("windows-1252 that is no utf-8") << QByteArray("[S]\r\nk=M\xFCller \xC3\r\n") << "S" << "k" << "Müller Ã";
-    QTest::newRow("utf-8 with bom") << QByteArray(Bom + "[S]\r\nk=M\xC3\xBCller\r\n") << "S" << "k" << "Müller";
+    QTest::newRow("utf-8 with bom") << QByteArray(Utf8Bom + "[S]\r\nk=M\xC3\xBCller\r\n") << "S" << "k" << "Müller";
     // Windows-1252 bytes that form UTF-8 are told by their mark.
     QTest::newRow("marked windows-1252 that is utf-8")
         << QByteArray("[S]\r\nk=M\xC3\xBCller\r\n[SOURCE]\r\nEncoding=windows-1252\r\n") << "S" << "k" << "MÃ¼ller";
@@ -197,7 +192,7 @@ void TestIniFile::readsFile_data()
     // 2047 UTF-16 units, without half of a surrogate pair at the end.
     QTest::newRow("utf-16 le with bom") << utf16("[S]\r\nk = \"M\u00fcller \u4e2d\"\r\n", false) << "s" << "K" << "Müller 中";
     QTest::newRow("utf-16 be with bom") << utf16("[S]\r\nk=M\u00fcller \u4e2d\r\n", true) << "S" << "k" << "Müller 中";
-    QTest::newRow("utf-8 cut whole") << QByteArray(Bom + "[S]\r\nk=" + QByteArray("\xF0\x9F\x98\x80").repeated(3000)) << "S" << "k"
+    QTest::newRow("utf-8 cut whole") << QByteArray(Utf8Bom + "[S]\r\nk=" + QByteArray("\xF0\x9F\x98\x80").repeated(3000)) << "S" << "k"
                                      << QStringLiteral("😀").repeated(1023);
 }
 
@@ -278,7 +273,7 @@ void TestIniFile::writeRoundTrips_data()
     QTest::addColumn<QByteArray>("after");
 
     QTest::newRow("windows-1252") << QByteArray() << "Müller €" << QByteArray("[S]\r\nk=M\xFCller \x80\r\n");
-    QTest::newRow("utf-8 with bom") << Bom << "Müller 中" << QByteArray(Bom + "[S]\r\nk=M\xC3\xBCller \xE4\xB8\xAD\r\n");
+    QTest::newRow("utf-8 with bom") << Utf8Bom << "Müller 中" << QByteArray(Utf8Bom + "[S]\r\nk=M\xC3\xBCller \xE4\xB8\xAD\r\n");
     QTest::newRow("utf-8 without bom stays utf-8") << QByteArray("; \xC5\x81\xC3\xB3" "d\xC5\xBA\r\n[S]\r\nk=1\r\n") << "Łódź Süd"
                                                    << QByteArray("; \xC5\x81\xC3\xB3" "d\xC5\xBA\r\n[S]\r\nk=\xC5\x81\xC3\xB3" "d\xC5\xBA S\xC3\xBC" "d\r\n");
     // Windows-1252 bytes that happen to form UTF-8 would be read back as
@@ -613,5 +608,5 @@ void TestIniFile::createDefaultFile()
     QVERIFY(!QFileInfo::exists(m_path));
 }
 
-QTEST_GUILESS_MAIN(TestIniFile)
+VELMORA_TEST_GUILESS_MAIN(TestIniFile)
 #include "tst_inifile.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "core/MonitorLog.h"
 
 #include <QtTest>
@@ -60,5 +61,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMonitorLog)
+VELMORA_TEST_GUILESS_MAIN(TestMonitorLog)
 #include "tst_monitorlog.moc"

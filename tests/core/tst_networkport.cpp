@@ -2,8 +2,9 @@
 // address: what each failure is called, that opening never hangs, and what
 // crosses the connection in raw and RFC 2217 mode.
 
-#include "ByteList.h"
 #include "FreePort.h"
+#include "TelnetBytes.h"
+#include "TestMain.h"
 #include "core/LinePort.h"
 #include "core/NetworkAddress.h"
 #include "core/NetworkPort.h"
@@ -23,12 +24,7 @@ Q_DECLARE_METATYPE(PortFailure)
 
 namespace {
 
-constexpr int IAC = 255, SB = 250, SE = 240, WILL = 251, DO = 253, DONT = 254;
-
-QByteArray ack(int command, const QByteArray &value)
-{
-    return bytes({IAC, SB, 44, command + 100}) + value + bytes({IAC, SE});
-}
+using namespace TelnetBytes;
 
 // What the port has delivered so far, its `received` signals joined.
 QByteArray bytesOf(const QSignalSpy &received)
@@ -68,7 +64,6 @@ struct FakeServer
 };
 
 const QByteArray Agreement = bytes({IAC, DO, 0, IAC, WILL, 0, IAC, DO, 44});
-const QByteArray Acks = ack(1, bytes({0, 0, 0x25, 0x80})) + ack(2, bytes({8})) + ack(3, bytes({1})) + ack(4, bytes({1}));
 
 } // namespace
 
@@ -189,7 +184,7 @@ private slots:
 
     void rfc2217CarriesTheLinesBytesOnly()
     {
-        FakeServer fake(Agreement, Acks);
+        FakeServer fake(Agreement, SettingsAcks);
         LinePort port;
         QSignalSpy received(&port, &SerialPort::received);
         PortFailure failure;
@@ -222,5 +217,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNetworkPort)
+VELMORA_TEST_GUILESS_MAIN(TestNetworkPort)
 #include "tst_networkport.moc"

@@ -4,6 +4,7 @@
 
 #include "core/PortDirectory.h"
 #include "core/SerialDeviceInfo.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPortDirectory)
+VELMORA_TEST_GUILESS_MAIN(TestPortDirectory)
 #include "tst_portdirectory.moc"

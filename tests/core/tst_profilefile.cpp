@@ -1,12 +1,8 @@
+#include "FileBytes.h"
+#include "TestMain.h"
 #include "core/ProfileFile.h"
 
 #include <QtTest>
-
-namespace {
-
-const QByteArray Bom("\xEF\xBB\xBF");
-
-} // namespace
 
 class TestProfileFile : public QObject
 {
@@ -65,12 +61,12 @@ void TestProfileFile::readValue_data()
     QTest::newRow("5000 characters") << QByteArray("[S]\r\nk=" + QByteArray(5000, 'x')) << QByteArray("S") << QByteArray("k") << true << QByteArray(2047, 'x');
     QTest::newRow("cut after quotes") << QByteArray("[S]\r\nk=\"" + QByteArray(5000, 'y') + '"') << QByteArray("S") << QByteArray("k") << true << QByteArray(2047, 'y');
     // UTF-8
-    QTest::newRow("bom") << QByteArray(Bom + "[S]\r\nk=v") << QByteArray("S") << QByteArray("k") << true << QByteArray("v");
-    QTest::newRow("bom umlaut case") << QByteArray(Bom + "[\xC3\x84rger]\r\nk=v") << QByteArray("\xC3\xA4rger") << QByteArray("k") << true << QByteArray("v");
+    QTest::newRow("bom") << QByteArray(Utf8Bom + "[S]\r\nk=v") << QByteArray("S") << QByteArray("k") << true << QByteArray("v");
+    QTest::newRow("bom umlaut case") << QByteArray(Utf8Bom + "[\xC3\x84rger]\r\nk=v") << QByteArray("\xC3\xA4rger") << QByteArray("k") << true << QByteArray("v");
     // Byte-wise Windows-1252 folding would take U+014A and U+015A for one letter.
-    QTest::newRow("bom distinct letters") << QByteArray(Bom + "[\xC5\x8A]\r\nk=v") << QByteArray("\xC5\x9A") << QByteArray("k") << false << none;
-    QTest::newRow("bom cut in characters") << QByteArray(Bom + "[S]\r\nk=" + QByteArray("\xC3\xA4").repeated(3000)) << QByteArray("S") << QByteArray("k") << true << QByteArray("\xC3\xA4").repeated(2047);
-    QTest::newRow("bom only at start") << QByteArray("[A]\r\n" + Bom + "[S]\r\nk=v") << QByteArray("S") << QByteArray("k") << false << none;
+    QTest::newRow("bom distinct letters") << QByteArray(Utf8Bom + "[\xC5\x8A]\r\nk=v") << QByteArray("\xC5\x9A") << QByteArray("k") << false << none;
+    QTest::newRow("bom cut in characters") << QByteArray(Utf8Bom + "[S]\r\nk=" + QByteArray("\xC3\xA4").repeated(3000)) << QByteArray("S") << QByteArray("k") << true << QByteArray("\xC3\xA4").repeated(2047);
+    QTest::newRow("bom only at start") << QByteArray("[A]\r\n" + Utf8Bom + "[S]\r\nk=v") << QByteArray("S") << QByteArray("k") << false << none;
 }
 
 void TestProfileFile::readValue()
@@ -141,10 +137,10 @@ void TestProfileFile::writeValue_data()
                                         << QByteArray("[S]\r\nk=a  b c d\r\n");
     QTest::newRow("value as given") << QByteArray() << QByteArray("S") << QByteArray("k") << QByteArray(" \"q\" ")
                                     << QByteArray("[S]\r\nk= \"q\" \r\n");
-    QTest::newRow("bom alone") << Bom << QByteArray("S") << QByteArray("k") << QByteArray("v")
-                               << QByteArray(Bom + "[S]\r\nk=v\r\n");
-    QTest::newRow("bom kept on replace") << QByteArray(Bom + "[S]\r\nk=1\r\n") << QByteArray("s") << QByteArray("k") << QByteArray("v")
-                                         << QByteArray(Bom + "[S]\r\nk=v\r\n");
+    QTest::newRow("bom alone") << Utf8Bom << QByteArray("S") << QByteArray("k") << QByteArray("v")
+                               << QByteArray(Utf8Bom + "[S]\r\nk=v\r\n");
+    QTest::newRow("bom kept on replace") << QByteArray(Utf8Bom + "[S]\r\nk=1\r\n") << QByteArray("s") << QByteArray("k") << QByteArray("v")
+                                         << QByteArray(Utf8Bom + "[S]\r\nk=v\r\n");
 }
 
 void TestProfileFile::writeValue()
@@ -158,5 +154,5 @@ void TestProfileFile::writeValue()
     QCOMPARE(ProfileFile::writeValue(before, section, key, value), after);
 }
 
-QTEST_GUILESS_MAIN(TestProfileFile)
+VELMORA_TEST_GUILESS_MAIN(TestProfileFile)
 #include "tst_profilefile.moc"

@@ -1,6 +1,7 @@
 // Where the program keeps its working file: beside the executable when it
 // may write there, else in the user's config folder.
 
+#include "TestMain.h"
 #include "core/ProgramFolder.h"
 
 #include <QTemporaryDir>
@@ -67,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProgramFolder)
+VELMORA_TEST_GUILESS_MAIN(TestProgramFolder)
 #include "tst_programfolder.moc"

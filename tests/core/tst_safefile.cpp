@@ -6,6 +6,7 @@
 #include "core/SafeFile.h"
 
 #include "SmallDisk.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -177,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSafeFile)
+VELMORA_TEST_GUILESS_MAIN(TestSafeFile)
 #include "tst_safefile.moc"

@@ -4,6 +4,7 @@
 // named as such; a refused open is told as values.
 
 #include "CpuTime.h"
+#include "TestMain.h"
 #include "core/SerialPort.h"
 
 #include <QEventLoop>
@@ -267,5 +268,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSerialPort)
+VELMORA_TEST_GUILESS_MAIN(TestSerialPort)
 #include "tst_serialport.moc"

@@ -1,6 +1,7 @@
 // The link to the gateway without a window: polling, handshake, firmware,
 // reply handling and the read-all and write-all runs, on a recording port.
 
+#include "FileBytes.h"
 #include "RecordingPort.h"
 #include "ReplyBuilders.h"
 #include "RunSpies.h"
@@ -13,6 +14,7 @@
 #include "core/LineAssembler.h"
 #include "core/TransferRun.h"
 #include "core/WorkingFile.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,12 +34,6 @@
 Q_DECLARE_METATYPE(Record)
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The command of a framed request: what lies between ">" and "<".
 QByteArray commandOf(const QByteArray &frame)
@@ -1201,5 +1197,5 @@ private slots:
 
 };
 
-QTEST_GUILESS_MAIN(TestSession)
+VELMORA_TEST_GUILESS_MAIN(TestSession)
 #include "tst_session.moc"

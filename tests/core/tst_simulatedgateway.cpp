@@ -9,6 +9,7 @@
 #include "core/Frame.h"
 #include "core/Records.h"
 #include "core/WorkingFile.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -93,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSimulatedGateway)
+VELMORA_TEST_GUILESS_MAIN(TestSimulatedGateway)
 #include "tst_simulatedgateway.moc"

@@ -2,33 +2,20 @@
 // reader gets, and whether the line settings count as taken, whatever the
 // server says and however its bytes are split.
 
-#include "ByteList.h"
+#include "TelnetBytes.h"
+#include "TestMain.h"
 #include "core/TelnetCodec.h"
 
 #include <QtTest>
 
 namespace {
 
-constexpr int IAC = 255, SB = 250, SE = 240, WILL = 251, WONT = 252, DO = 253, DONT = 254;
+using namespace TelnetBytes;
 
 // What ser2net says when a client connects: will and do suppress-go-ahead,
 // will echo, don't echo, do and will binary, do com-port.
 const QByteArray Greeting = bytes({IAC, WILL, 3, IAC, DO, 3, IAC, WILL, 1, IAC, DONT, 1, IAC, DO, 0, IAC, WILL, 0,
                                    IAC, DO, 44});
-
-QByteArray ack(int command, const QByteArray &value)
-{
-    QByteArray out = bytes({IAC, SB, 44, command + 100});
-    for (char c : value) {
-        out += c;
-        if (quint8(c) == IAC)
-            out += c;
-    }
-    return out + bytes({IAC, SE});
-}
-
-// The server taking 9600 8N1 as asked.
-const QByteArray Acks = ack(1, bytes({0, 0, 0x25, 0x80})) + ack(2, bytes({8})) + ack(3, bytes({1})) + ack(4, bytes({1}));
 
 QByteArray settingsRequests()
 {
@@ -113,7 +100,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<TelnetCodec::Settings>("settings");
-        QTest::newRow("all four acknowledged") << Acks << TelnetCodec::Settings::Accepted;
+        QTest::newRow("all four acknowledged") << SettingsAcks << TelnetCodec::Settings::Accepted;
         QTest::newRow("in another order, notifications between")
             << ack(4, bytes({1})) + ack(7, bytes({0x30})) + ack(3, bytes({1})) + ack(2, bytes({8}))
                    + ack(6, bytes({0x60})) + ack(1, bytes({0, 0, 0x25, 0x80}))
@@ -130,7 +117,7 @@ private slots:
         QTest::newRow("com-port option refused") << bytes({IAC, DONT, 44}) << TelnetCodec::Settings::Refused;
         QTest::newRow("control answers alone") << ack(5, bytes({1})) + ack(5, bytes({8})) << TelnetCodec::Settings::Pending;
         QTest::newRow("a refusal after acceptance changes nothing")
-            << Acks + ack(1, bytes({0, 0, 0x12, 0xc0})) << TelnetCodec::Settings::Accepted;
+            << SettingsAcks + ack(1, bytes({0, 0, 0x12, 0xc0})) << TelnetCodec::Settings::Accepted;
     }
 
     void settingsAreTakenOnlyAsSent()
@@ -195,7 +182,7 @@ private slots:
 
     void settingsCountWhereverTheBytesAreCut()
     {
-        const QByteArray input = Greeting + QByteArray("early") + Acks + QByteArray("\xff\xff");
+        const QByteArray input = Greeting + QByteArray("early") + SettingsAcks + QByteArray("\xff\xff");
         for (int cut = 0; cut <= input.size(); ++cut) {
             for (int second = cut; second <= input.size(); second += 7) {
                 TelnetCodec codec;
@@ -241,5 +228,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTelnetCodec)
+VELMORA_TEST_GUILESS_MAIN(TestTelnetCodec)
 #include "tst_telnetcodec.moc"

@@ -1,10 +1,10 @@
+#include "FileBytes.h"
+#include "TestMain.h"
 #include "core/TextEncoding.h"
 
 #include <QtTest>
 
 namespace {
-
-const QByteArray Bom("\xEF\xBB\xBF");
 
 const char *nameOf(TextEncoding encoding)
 {
@@ -93,7 +93,7 @@ void TestTextEncoding::encodingOf_data()
     QTest::newRow("ascii") << QByteArray("[S]\r\nk=1\r\n") << "windows-1252";
     QTest::newRow("windows-1252") << QByteArray("[S]\r\nk=\xFC\r\n") << "windows-1252";
     QTest::newRow("utf-8 without bom") << utf8Value << "utf-8";
-    QTest::newRow("utf-8 with bom") << Bom + "[S]\r\nk=1\r\n" << "utf-8";
+    QTest::newRow("utf-8 with bom") << Utf8Bom + "[S]\r\nk=1\r\n" << "utf-8";
     QTest::newRow("utf-16 le") << QByteArray("\xFF\xFE[\0", 4) << "utf-16 le";
     QTest::newRow("utf-16 be") << QByteArray("\xFE\xFF\0[", 4) << "utf-16 be";
     // Bytes that read as UTF-8 but are marked as Windows-1252.
@@ -104,7 +104,7 @@ void TestTextEncoding::encodingOf_data()
     QTest::newRow("other encoding named") << QByteArray("[SOURCE]\r\nEncoding=utf-8\r\n") + utf8Value << "utf-8";
     QTest::newRow("longer name") << QByteArray("[SOURCE]\r\nEncoding=windows-12520\r\n") + utf8Value << "utf-8";
     QTest::newRow("mark in another section") << QByteArray("[S2]\r\nEncoding=windows-1252\r\n") + utf8Value << "utf-8";
-    QTest::newRow("bom wins over the mark") << Bom + "[SOURCE]\r\nEncoding=windows-1252\r\n" + utf8Value << "utf-8";
+    QTest::newRow("bom wins over the mark") << Utf8Bom + "[SOURCE]\r\nEncoding=windows-1252\r\n" + utf8Value << "utf-8";
 }
 
 void TestTextEncoding::encodingOf()
@@ -115,5 +115,5 @@ void TestTextEncoding::encodingOf()
     QCOMPARE(QString::fromLatin1(nameOf(EncodingOf(content))), encoding);
 }
 
-QTEST_GUILESS_MAIN(TestTextEncoding)
+VELMORA_TEST_GUILESS_MAIN(TestTextEncoding)
 #include "tst_textencoding.moc"

@@ -10,6 +10,7 @@
 #include "core/Records.h"
 #include "core/TransferRun.h"
 #include "core/WorkingFile.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -251,5 +252,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTransferRun)
+VELMORA_TEST_GUILESS_MAIN(TestTransferRun)
 #include "tst_transferrun.moc"

@@ -3,6 +3,8 @@
 // the program; a record queued again before it is written is written once
 // with its last values, and batched records wait a moment for others.
 
+#include "FileBytes.h"
+#include "TestMain.h"
 #include "core/IniFile.h"
 #include "core/WorkingFile.h"
 
@@ -12,14 +14,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
-
-namespace {
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-} // namespace
 
 class TestWorkingFile : public QObject
 {
@@ -220,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkingFile)
+VELMORA_TEST_GUILESS_MAIN(TestWorkingFile)
 #include "tst_workingfile.moc"

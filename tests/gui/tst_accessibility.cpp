@@ -9,6 +9,7 @@
 #include "gui/SaveLoadPage.h"
 #include "gui/StatusLight.h"
 #include "texts/Texts.h"
+#include "TestMain.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -567,5 +568,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccessibility)
+VELMORA_TEST_MAIN(TestAccessibility)
 #include "tst_accessibility.moc"

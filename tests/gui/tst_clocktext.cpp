@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "gui/ClockText.h"
 
 #include <QtTest>
@@ -104,5 +105,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClockText)
+VELMORA_TEST_GUILESS_MAIN(TestClockText)
 #include "tst_clocktext.moc"

@@ -1,6 +1,7 @@
 // Whether the window has a display to start on, and what the user is told
 // when it has none.
 
+#include "TestMain.h"
 #include "gui/DisplayCheck.h"
 
 #include <QProcess>
@@ -57,5 +58,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDisplayCheck)
+VELMORA_TEST_GUILESS_MAIN(TestDisplayCheck)
 #include "tst_displaycheck.moc"

@@ -14,6 +14,7 @@
 #include "gui/RadioGroup.h"
 #include "gui/StatusLight.h"
 #include "gui/UpDown.h"
+#include "TestMain.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -511,5 +512,5 @@ private slots:
 
 };
 
-QTEST_MAIN(TestEditorPages)
+VELMORA_TEST_MAIN(TestEditorPages)
 #include "tst_editorpages.moc"

@@ -1,10 +1,11 @@
 // The tool's real serial link through a pseudo-terminal to the gateway
 // simulator: port list, connect, poll, handshake, version, disconnect, again.
 
-#include "TestShard.h"
 #include "CpuTime.h"
 #include "ProcessMemory.h"
 #include "SimulatorProcess.h"
+#include "TestMain.h"
+#include "TestShard.h"
 #include "core/GatewaySession.h"
 #include "core/IniFile.h"
 #include "core/TransferRun.h"
@@ -351,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEndToEnd)
+VELMORA_TEST_MAIN(TestEndToEnd)
 #include "tst_endtoend.moc"

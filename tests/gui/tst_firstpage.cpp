@@ -9,6 +9,7 @@
 #include "gui/JpegImage.h"
 #include "gui/PageControl.h"
 #include "gui/PointsPage.h"
+#include "TestMain.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -325,5 +326,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFirstPage)
+VELMORA_TEST_MAIN(TestFirstPage)
 #include "tst_firstpage.moc"

@@ -3,8 +3,8 @@
 // editor pages and their firmware layout, the page buttons' requests, the
 // status lights, the run's progress and the lost port.
 
-#include "ReplyBuilders.h"
 #include "ModalAnswer.h"
+#include "ReplyBuilders.h"
 #include "TextFit.h"
 #include "WindowFixture.h"
 
@@ -16,6 +16,7 @@
 #include "gui/PrinterPage.h"
 #include "gui/RadioGroup.h"
 #include "gui/SaveLoadPage.h"
+#include "TestMain.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -826,5 +827,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLink)
+VELMORA_TEST_MAIN(TestLink)
 #include "tst_link.moc"

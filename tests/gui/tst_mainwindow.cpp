@@ -14,6 +14,7 @@
 #include "gui/PointsPage.h"
 #include "gui/PrinterPage.h"
 #include "gui/SaveLoadPage.h"
+#include "TestMain.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -616,5 +617,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+VELMORA_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

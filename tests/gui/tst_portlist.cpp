@@ -3,6 +3,7 @@
 #include "FakeDevTree.h"
 
 #include "gui/PortList.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -93,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPortList)
+VELMORA_TEST_MAIN(TestPortList)
 #include "tst_portlist.moc"

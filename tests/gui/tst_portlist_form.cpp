@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "gui/SaveLoadPage.h"
+#include "TestMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -115,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPortListForm)
+VELMORA_TEST_MAIN(TestPortListForm)
 #include "tst_portlist_form.moc"

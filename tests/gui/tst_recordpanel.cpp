@@ -10,6 +10,7 @@
 #include "gui/RecordPanel.h"
 #include "gui/StatusLight.h"
 #include "gui/WindowLanguage.h"
+#include "TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -95,5 +96,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordPanel)
+VELMORA_TEST_MAIN(TestRecordPanel)
 #include "tst_recordpanel.moc"

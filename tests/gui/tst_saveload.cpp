@@ -2,6 +2,7 @@
 // working configuration file, saving a copy, the progress display, and the
 // write-all with its comparison.
 
+#include "FileBytes.h"
 #include "ModalAnswer.h"
 #include "WindowFixture.h"
 
@@ -16,6 +17,7 @@
 #include "core/Frame.h"
 #include "core/Records.h"
 #include "TextFit.h"
+#include "TestMain.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -42,12 +44,6 @@ namespace {
 
 // Working file content with CR LF, a Windows-1252 umlaut and no final line end.
 const QByteArray WorkingBytes("[PRINTER]\r\nModell=2\r\nHead=K\xe4se\r\n[Speech]\r\nSpeech=0");
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -900,5 +896,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSaveLoad)
+VELMORA_TEST_MAIN(TestSaveLoad)
 #include "tst_saveload.moc"

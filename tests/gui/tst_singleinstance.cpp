@@ -1,6 +1,7 @@
 // One instance per user: in process through the lock and socket, and with
 // the real program started twice.
 
+#include "TestMain.h"
 #include "gui/SingleInstance.h"
 
 #include <QProcess>
@@ -154,5 +155,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+VELMORA_TEST_GUILESS_MAIN(TestSingleInstance)
 #include "tst_singleinstance.moc"

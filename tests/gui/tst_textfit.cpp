@@ -9,6 +9,7 @@
 #include "gui/PageControl.h"
 #include "gui/SaveLoadPage.h"
 #include "texts/ErrorTexts.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -115,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTextFit)
+VELMORA_TEST_MAIN(TestTextFit)
 #include "tst_textfit.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "core/ConfigLayout.h"
 #include "gui/MessageBox.h"
 #include "gui/RadioGroup.h"
@@ -262,5 +263,5 @@ void TestWidgets::longMessageIsASummaryAboveAScrollableList()
     QCOMPARE(box->result(), int(QDialog::Accepted));
 }
 
-QTEST_MAIN(TestWidgets)
+VELMORA_TEST_MAIN(TestWidgets)
 #include "tst_widgets.moc"

@@ -2,10 +2,12 @@
 // in RFC 2217 and raw mode and socat in front of the gateway simulator, and
 // the failures a site's server can cause.
 
+#include "FileBytes.h"
 #include "GatewayKeys.h"
 #include "core/IniFile.h"
 
 #include "ServerFixture.h"
+#include "TestMain.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -51,12 +53,6 @@ QStringList mismatches(const QString &file, const Layout &layout)
             out << entry + ": " + got;
     }
     return out;
-}
-
-QByteArray bytesOf(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
 // A read's file without what names the time and the port of the read.
@@ -268,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServers)
+VELMORA_TEST_GUILESS_MAIN(TestServers)
 #include "tst_servers.moc"

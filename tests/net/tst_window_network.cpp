@@ -6,6 +6,7 @@
 #include "gui/MainWindow.h"
 
 #include "ServerFixture.h"
+#include "TestMain.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -59,5 +60,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowNetwork)
+VELMORA_TEST_MAIN(TestWindowNetwork)
 #include "tst_window_network.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "texts/ErrorTexts.h"
 
 #include <QtTest>
@@ -314,5 +315,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestErrorTexts)
+VELMORA_TEST_GUILESS_MAIN(TestErrorTexts)
 #include "tst_errortexts.moc"

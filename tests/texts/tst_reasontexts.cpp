@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "texts/ReasonTexts.h"
 
 #include <QtTest>
@@ -68,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReasonTexts)
+VELMORA_TEST_GUILESS_MAIN(TestReasonTexts)
 #include "tst_reasontexts.moc"

@@ -1,6 +1,7 @@
 // The words of values that do not fit, that are missing or doubtful, and of
 // the comparison before a write, in both languages.
 
+#include "TestMain.h"
 #include "core/Records.h"
 #include "texts/Texts.h"
 
@@ -153,5 +154,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestValueTexts)
+VELMORA_TEST_GUILESS_MAIN(TestValueTexts)
 #include "tst_valuetexts.moc"

@@ -1,6 +1,7 @@
 // The rows of words: every identifier has words in each language, and the
 // languages take the same particulars.
 
+#include "TestMain.h"
 #include "texts/Words.h"
 
 #include <QRegularExpression>
@@ -31,5 +32,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWords)
+VELMORA_TEST_GUILESS_MAIN(TestWords)
 #include "tst_words.moc"
