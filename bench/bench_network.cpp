@@ -5,7 +5,7 @@
 // each way (a round trip R of 40 ms, a site behind a VPN). ser2net runs
 // twice: with its default options, and set up for a device that answers in
 // lines (each line sent on at its end, without Nagle's delay), as the
-// README recommends. Each is printed against the limit: the replies' wire
+// network guide (docs/network.md) recommends. Each is printed against the limit: the replies' wire
 // time plus one R per request, plus 5 %. Each run is repeated (the first
 // argument, default 3) and the median taken.
 //
@@ -209,7 +209,7 @@ int main(int argc, char *argv[])
 
     // ser2net with its default options: it holds what the line delivers
     // until the line has been quiet for two characters' time, and sends
-    // with Nagle's rule. And once more as the README recommends for the
+    // with Nagle's rule. And once more as the network guide recommends for the
     // gateway: each line goes on at its end (sendon), at once (nodelay).
     const quint16 serverPort = freeLoopbackPort();
     quint16 linesPort = freeLoopbackPort();

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Refreshes the README's pictures of each page (docs/screenshots/de/*.png and
+# Refreshes the manual's pictures of each page (docs/screenshots/de/*.png and
 # docs/screenshots/en/*.png): the real main window under Xvfb, with a fresh
 # working file, and only the fonts that the package depends on, as on a fresh
 # machine. Fails when a caption is cut off by its control, or when the

@@ -1493,7 +1493,7 @@ private slots:
         QCOMPARE(r.out, QString());
     }
 
-    // A gateway at another site as the README reaches it: the simulator's
+    // A gateway at another site as docs/network.md reaches it: the simulator's
     // line behind a TCP server on the loopback address, and on the tool's
     // side a pseudo-terminal that socat links into ports/ as COM9.
     void readThroughSocatOverTcp_data()
