@@ -126,7 +126,7 @@ void CliTransfer::run(TransferRun::Kind kind, const QString &workPath, const QSt
     });
     QObject::connect(&run, &TransferRun::progressed, &loop, [&](int value, const RecordId &id) {
         const QString stepText = RunStepText(id, Language::English);
-        step = stepText.isNull() ? CaptionText(Caption::PrinterGroup, Language::English) : stepText;
+        step = stepText.isNull() ? Word(Words::PrinterGroup, Language::English) : stepText;
         m_progress.step(value, step);
     });
     QObject::connect(&run, &TransferRun::finished, &loop, [&](const RunResult &finishResult) {
@@ -194,7 +194,7 @@ void CliTransfer::run(TransferRun::Kind kind, const QString &workPath, const QSt
     else if (!firstError.isNull())
         reason = EnglishErrorLine(firstError);
     else if (!result)
-        reason = NoReplyText(Language::English);
+        reason = Word(Words::NoReply, Language::English);
     else if (result->outcome == RunResult::Outcome::Failed)
         reason = EnglishErrorLine(result->error);
     else

@@ -1,12 +1,13 @@
 #include "gui/AboutLinks.h"
 
+#include "texts/Phrases.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
 QString MailTarget(const QString &mailtoCaption)
 {
-    return mailtoCaption + QStringLiteral("?subject=") + QStringLiteral("PC / Velmora")
-           + QLatin1Char(' ') + QStringLiteral("1.1.1");
+    return mailtoCaption + QStringLiteral("?subject=") + Phrase(Phrases::VersionCaption);
 }
 
 bool OpenAddress(const QString &address)

@@ -1,5 +1,7 @@
 #include "gui/DisplayCheck.h"
 
+#include "texts/Phrases.h"
+
 QString MissingDisplayText(const QStringList &arguments, const QProcessEnvironment &environment)
 {
     QString platforms = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
@@ -22,9 +24,5 @@ QString MissingDisplayText(const QStringList &arguments, const QProcessEnvironme
     }
     if (usable)
         return QString();
-    return QStringLiteral(
-        "velmora: there is no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
-        "Start it in a desktop session, or without one under a virtual X server:\n"
-        "    xvfb-run -a velmora\n"
-        "(Debian package xvfb). velmora-cli reads and writes the gateway without a window.\n");
+    return Phrase(Phrases::NoDisplay);
 }

@@ -41,7 +41,7 @@ void RunGuarded(const ErrorReport &report, F &&f) noexcept
     } catch (const std::exception &error) {
         report.show(ReportedError::of(error));
     } catch (...) {
-        report.show(QStringLiteral("Unbekannter Fehler / Unknown error"));
+        report.show(InBothLanguages(Words::UnknownError, u" / "));
     }
 }
 

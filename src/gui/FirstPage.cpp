@@ -112,11 +112,10 @@ void FirstPage::setupAbout()
     showPicture(m_ui->Image2, ":/pictures/flag_gb.jpg", false);
     for (QLabel *label : std::initializer_list<QLabel *>{m_ui->Image, m_ui->LabelUrl, m_ui->LabelMailto})
         label->installEventFilter(this);
-    // The maker's logo is named by the maker, the same in both languages.
-    m_ui->Image->setAccessibleName(QStringLiteral("Logo Beispiel Zapftechnik GmbH"));
+    m_ui->Image->setAccessibleName(Phrase(Phrases::MakerLogo));
     // Each flag is named in its own language, as language choosers are.
-    m_ui->Image1->setAccessibleName(QStringLiteral("Deutsch"));
-    m_ui->Image2->setAccessibleName(QStringLiteral("English"));
+    m_ui->Image1->setAccessibleName(Word(Words::LanguageName, Language::German));
+    m_ui->Image2->setAccessibleName(Word(Words::LanguageName, Language::English));
     connect(m_ui->LabelUrl, &LabelButton::clicked, this, Guarded(m_report, [this] { openWebAddress(); }));
     connect(m_ui->LabelMailto, &LabelButton::clicked, this, Guarded(m_report, [this] { openMailAddress(); }));
     connect(m_ui->Image1, &LabelButton::clicked, this, [this] { emit languageChosen(0); });
@@ -176,12 +175,12 @@ void FirstPage::connectButtonClicked()
     PortFailure failure;
     if (!m_session.connectTo(device, &failure)) {
         const Language language = m_language.current();
-        QString text = CaptionText(Caption::CannotOpenPort, language);
+        QString text = Word(Words::CannotOpenComPort, language);
         if (const QString reason = PortFailureReason(failure, language); !reason.isEmpty())
             text += QStringLiteral("\n\n") + name + QStringLiteral(": ") + reason;
         if (failure.isPermissionError())
-            text += QStringLiteral("\n\n") + PermissionHintText(language);
-        QMessageBox box(QMessageBox::Information, QString::fromUtf8(AppCaption), text, QMessageBox::Ok, window());
+            text += QStringLiteral("\n\n") + Word(Words::PermissionHint, language);
+        QMessageBox box(QMessageBox::Information, Phrase(Phrases::AppCaption), text, QMessageBox::Ok, window());
         box.setObjectName(QStringLiteral("OpenPortFailed"));
         box.exec();
         return;
@@ -193,12 +192,12 @@ void FirstPage::connectButtonClicked()
 void FirstPage::showLinkOpen(bool open)
 {
     m_ui->cb_COM_Port->setEnabled(!open);
-    m_ui->Button1->setText(CaptionText(open ? Caption::Disconnect : Caption::Connect, m_language.current()));
+    m_ui->Button1->setText(Word(open ? Words::Disconnect : Words::Connect, m_language.current()));
 }
 
 void FirstPage::refreshCaptions()
 {
-    m_ui->Button1->setText(CaptionText(m_session.isOpen() ? Caption::Disconnect : Caption::Connect, m_language.current()));
+    m_ui->Button1->setText(Word(m_session.isOpen() ? Words::Disconnect : Words::Connect, m_language.current()));
 }
 
 void FirstPage::showVersion(const QString &version)
@@ -241,7 +240,7 @@ void FirstPage::openMailAddress()
     if (opened)
         return;
     // English in both languages, a plain box without icon.
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(AppCaption), QStringLiteral("No mail program installed!"),
+    QMessageBox box(QMessageBox::NoIcon, Phrase(Phrases::AppCaption), Phrase(Phrases::NoMailProgram),
                     QMessageBox::Ok, window());
     box.setObjectName(QStringLiteral("NoMailProgram"));
     box.exec();

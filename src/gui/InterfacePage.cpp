@@ -16,17 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-const QStringList BaudRateItems = {
-    QStringLiteral("1200 Baud"),  QStringLiteral("2400 Baud"),  QStringLiteral("4800 Baud"),
-    QStringLiteral("9600 Baud (default)"), QStringLiteral("19200 Baud"), QStringLiteral("38400 Baud")};
-const QStringList FormatItems = {
-    QStringLiteral("7-N-1"), QStringLiteral("7_E-1"), QStringLiteral("7-O-1"),
-    QStringLiteral("8-N-1 (default)"), QStringLiteral("8-E-1"), QStringLiteral("8-O-1")};
-
-} // namespace
-
 InterfacePage::InterfacePage(GatewaySession &session, const ErrorReport &report, const WindowLanguage &language, QWidget *parent)
     : LazyPage("TabSheetInterface", parent), m_session(session), m_report(report), m_language(language),
       m_ui(std::make_unique<Ui::TabSheetInterface>())
@@ -38,10 +27,10 @@ InterfacePage::InterfacePage(GatewaySession &session, const ErrorReport &report,
 void InterfacePage::build()
 {
     m_ui->setupUi(this);
-    m_ui->RadioGroupBaudrateRS232->setItems(BaudRateItems);
-    m_ui->RadioGroupBaudrateRS485->setItems(BaudRateItems);
-    m_ui->RadioGroupParameterRS232->setItems(FormatItems);
-    m_ui->RadioGroupParameterRS485->setItems(FormatItems);
+    m_ui->RadioGroupBaudrateRS232->setItems(BaudRateItems());
+    m_ui->RadioGroupBaudrateRS485->setItems(BaudRateItems());
+    m_ui->RadioGroupParameterRS232->setItems(LineFormatItems());
+    m_ui->RadioGroupParameterRS485->setItems(LineFormatItems());
 
     const std::array<RadioGroup *, 4> groups = this->groups();
     const QStringList keys = ConfigLayout::keys(RecordKind::Interface);
@@ -77,8 +66,8 @@ void InterfacePage::refreshCaptions()
 {
     if (!isBuilt())
         return;
-    m_ui->LabelBaudrate232->setText(CaptionText(Caption::BaudRateEdv, m_language.current()));
-    m_ui->LabelBaudrate485->setText(CaptionText(Caption::BaudRateQvr, m_language.current()));
+    m_ui->LabelBaudrate232->setText(Word(Words::BaudRateEdv, m_language.current()));
+    m_ui->LabelBaudrate485->setText(Word(Words::BaudRateQvr, m_language.current()));
     m_ui->ApdStatusLightInterface->setLanguage(m_language.current());
 }
 

@@ -37,8 +37,6 @@
 #include <QStatusBar>
 
 namespace {
-constexpr char VersionCaption[] = "PC / Velmora 1.1.1";
-constexpr char MakerPanelText[] = "Beispiel Zapftechnik GmbH  2004 - 2026";
 constexpr int PanelWidths[4] = {220, 90, 130, 80};
 constexpr int TabWidth = 130;
 constexpr int TabWidthWithMonitor = 115;
@@ -73,8 +71,8 @@ MainWindow::MainWindow(const QString &programFolder, std::unique_ptr<SerialPort>
     connectSession();
 
     m_pages->setCurrentWidget(m_firstPage);
-    setWindowTitle(QString::fromUtf8(VersionCaption));
-    m_firstPage->setTitle(QString::fromUtf8(VersionCaption));
+    setWindowTitle(Phrase(Phrases::VersionCaption));
+    m_firstPage->setTitle(Phrase(Phrases::VersionCaption));
     m_pages->setTabVisible(m_pages->indexOf(m_monitorPage), false);
     m_pages->setTabWidth(TabWidth);
     // Centred on the desktop; Qt's device-independent pixels keep the
@@ -123,12 +121,12 @@ void MainWindow::createPages()
     m_printerPage = new PrinterPage(session, m_errorReport, m_language);
     m_saveLoadPage = new SaveLoadPage(session, m_errorReport, m_language);
     m_monitorPage = new MonitorPage(m_errorReport);
-    m_pages->addTab(m_firstPage, QString::fromUtf8(AppCaption));
-    m_pages->addTab(m_pointsPage, CaptionText(Caption::ConfigurationTab, Language::German));
-    m_pages->addTab(m_interfacePage, CaptionText(Caption::InterfaceTab, Language::German));
-    m_pages->addTab(m_printerPage, CaptionText(Caption::PrinterTab, Language::German));
-    m_pages->addTab(m_saveLoadPage, CaptionText(Caption::SaveLoadTab, Language::German));
-    m_pages->addTab(m_monitorPage, QStringLiteral("Monitor"));
+    m_pages->addTab(m_firstPage, Phrase(Phrases::AppCaption));
+    m_pages->addTab(m_pointsPage, Word(Words::ConfigurationTab, Language::German));
+    m_pages->addTab(m_interfacePage, Word(Words::InterfaceTab, Language::German));
+    m_pages->addTab(m_printerPage, Word(Words::PrinterTab, Language::German));
+    m_pages->addTab(m_saveLoadPage, Word(Words::SaveLoadTab, Language::German));
+    m_pages->addTab(m_monitorPage, Phrase(Phrases::MonitorTab));
 
     connect(m_firstPage, &FirstPage::linkOpened, this,
             [this](const QString &name, const QString &device) { linkOpened(name, device); });
@@ -156,7 +154,7 @@ void MainWindow::setupStatusBar()
         bar->addWidget(panel, i < 4 ? 0 : 1);
         m_panels[i] = panel;
     }
-    m_panels[MakerPanel]->setText(QString::fromUtf8(MakerPanelText));
+    m_panels[MakerPanel]->setText(Phrase(Phrases::MakerPanel));
     // The "no answer" hint stands in for the maker's text; port, link state,
     // exchange indicator and clock stay in view. It shows what fits of its
     // text, and the whole of it as its tooltip and to a screen reader.
@@ -176,7 +174,7 @@ void MainWindow::connectSession()
                 showNotAnswering(false);
                 if (state != GatewaySession::State::Online)
                     return;
-                setStatusText(LinkStatePanel, QStringLiteral("ONLINE"));
+                setStatusText(LinkStatePanel, Phrase(Phrases::Online));
                 setEditorPagesVisible(true);
             }));
     connect(&session, &GatewaySession::notAnswering, this, [this] { showNotAnswering(true); });
@@ -196,7 +194,7 @@ void MainWindow::connectSession()
     connect(&session.run(), &TransferRun::finished, this, [this](const RunResult &result) {
         const TransferRun &run = m_session->run();
         m_cutRunNote = result.outcome == RunResult::Outcome::PortLost && run.kind() == TransferRun::Kind::ReadAll
-                           ? RunStoredText(m_language.current(), run.recordsStored(), run.total())
+                           ? Word(Words::RecordsStored, m_language.current()).arg(run.recordsStored()).arg(run.total())
                            : QString();
     });
     connect(&session, &GatewaySession::portLost, this, Guarded(m_errorReport, [this](const PortFailure &loss) {
@@ -227,7 +225,7 @@ void MainWindow::firstShow()
 {
     setEditorPagesVisible(false);
     m_firstPage->focusConnectButton();
-    setStatusText(LinkStatePanel, QStringLiteral("OFFLINE"));
+    setStatusText(LinkStatePanel, Phrase(Phrases::Offline));
     m_clock.start(1000);
     updateClock();
     m_firstPage->showVersion(m_session->versionText());
@@ -265,7 +263,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::confirmClose()
 {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(AppCaption), CaptionText(Caption::QuitQuestion, m_language.current()),
+    QMessageBox box(QMessageBox::Warning, Phrase(Phrases::AppCaption), Word(Words::QuitQuestion, m_language.current()),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setObjectName(QStringLiteral("QuitQuestion"));
     if (box.exec() != QMessageBox::Yes)
@@ -360,10 +358,10 @@ void MainWindow::chooseLanguage(int language)
 void MainWindow::refreshCaptions()
 {
     const Language l = m_language.current();
-    m_pages->setTabText(m_pages->indexOf(m_pointsPage), CaptionText(Caption::ConfigurationTab, l));
-    m_pages->setTabText(m_pages->indexOf(m_saveLoadPage), CaptionText(Caption::SaveLoadTab, l));
-    m_pages->setTabText(m_pages->indexOf(m_printerPage), CaptionText(Caption::PrinterTab, l));
-    m_pages->setTabText(m_pages->indexOf(m_interfacePage), CaptionText(Caption::InterfaceTab, l));
+    m_pages->setTabText(m_pages->indexOf(m_pointsPage), Word(Words::ConfigurationTab, l));
+    m_pages->setTabText(m_pages->indexOf(m_saveLoadPage), Word(Words::SaveLoadTab, l));
+    m_pages->setTabText(m_pages->indexOf(m_printerPage), Word(Words::PrinterTab, l));
+    m_pages->setTabText(m_pages->indexOf(m_interfacePage), Word(Words::InterfaceTab, l));
     m_pages->setLanguage(l);
     m_printerPage->refreshCaptions();
     m_interfacePage->refreshCaptions();
@@ -443,7 +441,7 @@ void MainWindow::linkOpened(const QString &portName, const QString &device)
     // A read-all records the port by the name the user chose.
     m_session->setPortLabel(device.isEmpty() ? portName : QStringLiteral("%1 (%2)").arg(portName, device));
     setStatusText(PortPanel, portName);
-    setStatusText(LinkStatePanel, QStringLiteral("OFFLINE"));
+    setStatusText(LinkStatePanel, Phrase(Phrases::Offline));
 }
 
 // A port with nothing behind it polls for ever; after a few polls the status
@@ -483,7 +481,7 @@ void MainWindow::showOffline()
     m_firstPage->showLinkOpen(false);
     setEditorPagesVisible(false);
     setStatusText(PortPanel, QString());
-    setStatusText(LinkStatePanel, QStringLiteral("OFFLINE"));
+    setStatusText(LinkStatePanel, Phrase(Phrases::Offline));
 }
 
 void MainWindow::applyFirmwareLayout()

@@ -35,7 +35,7 @@ std::unique_ptr<QDialog> makeListBox(QMessageBox::Icon icon, const QStringList &
 {
     auto dialog = std::make_unique<QDialog>(parent);
     dialog->setObjectName(QStringLiteral("ListMessage"));
-    dialog->setWindowTitle(QString::fromUtf8(AppCaption));
+    dialog->setWindowTitle(Phrase(Phrases::AppCaption));
 
     auto *top = new QHBoxLayout;
     auto *iconLabel = new QLabel(dialog.get());
@@ -86,5 +86,5 @@ std::unique_ptr<QDialog> MakeMessageBox(QMessageBox::Icon icon, const QString &t
     const QStringList lines = text.split(u'\n');
     if (lines.size() > MessageBoxLines)
         return makeListBox(icon, lines, parent);
-    return std::make_unique<QMessageBox>(icon, QString::fromUtf8(AppCaption), text, QMessageBox::Ok, parent);
+    return std::make_unique<QMessageBox>(icon, Phrase(Phrases::AppCaption), text, QMessageBox::Ok, parent);
 }

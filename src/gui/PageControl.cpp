@@ -274,6 +274,6 @@ void PageControl::setLanguage(Language language)
     // time; they follow the window's language here.
     for (QToolButton *arrow : tabBar()->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
         if (arrow->arrowType() == Qt::LeftArrow || arrow->arrowType() == Qt::RightArrow)
-            arrow->setAccessibleName(TabScrollName(arrow->arrowType() == Qt::RightArrow, language));
+            arrow->setAccessibleName(Word(arrow->arrowType() == Qt::RightArrow ? Words::TabScrollRight : Words::TabScrollLeft, language));
     }
 }

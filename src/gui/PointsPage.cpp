@@ -81,8 +81,8 @@ void PointsPage::build()
 
     m_ui->UpDown3->setValueLabel(m_ui->Label59);
     m_ui->UpDown2->setValueLabel(m_ui->Label50);
-    m_ui->StatusLightQualitaet->setName([](Language l) { return PartStatusLightName(PointsPart::Points, l); });
-    m_ui->StatusLightProdukt->setName([](Language l) { return PartStatusLightName(PointsPart::Product, l); });
+    m_ui->StatusLightQualitaet->setName([](Language l) { return Word(Words::PointsStatusLight, l); });
+    m_ui->StatusLightProdukt->setName([](Language l) { return Word(Words::ProductStatusLight, l); });
 
     // Dispensing points.
     connect(m_ui->UpDown3, &UpDown::clicked, this,
@@ -143,21 +143,21 @@ void PointsPage::refreshCaptions()
     if (!isBuilt())
         return;
     const Language language = m_language.current();
-    m_ui->GroupBoxProduktName->setTitle(CaptionText(Caption::ProductGroup, language));
+    m_ui->GroupBoxProduktName->setTitle(Word(Words::ProductGroup, language));
     // A list of the grid is named by its column and its row.
     const auto rows = pointRows(*m_ui);
     for (int k = 1; k <= 10; ++k) {
-        rows[k - 1].quality->setAccessibleName(TaggedCaptionText(5, language) + u' ' + QString::number(k));
-        rows[k - 1].edv->setAccessibleName(TaggedCaptionText(6, language) + u' ' + QString::number(k));
+        rows[k - 1].quality->setAccessibleName(Word(Tag::ProductQuality, language) + u' ' + QString::number(k));
+        rows[k - 1].edv->setAccessibleName(Word(Tag::EdvNumber, language) + u' ' + QString::number(k));
     }
     m_ui->StatusLightQualitaet->setLanguage(language);
     m_ui->StatusLightProdukt->setLanguage(language);
     // The page has two read/write pairs and two lights with one caption
     // each: a screen reader hears which part each belongs to.
-    m_ui->ButtonKonfigurationLesen->setAccessibleName(PartReadName(PointsPart::Points, language));
-    m_ui->ButtonKonfigurationSchreiben->setAccessibleName(PartWriteName(PointsPart::Points, language));
-    m_ui->Button2->setAccessibleName(PartReadName(PointsPart::Product, language));
-    m_ui->Button5->setAccessibleName(PartWriteName(PointsPart::Product, language));
+    m_ui->ButtonKonfigurationLesen->setAccessibleName(Word(Words::ReadPoints, language));
+    m_ui->ButtonKonfigurationSchreiben->setAccessibleName(Word(Words::WritePoints, language));
+    m_ui->Button2->setAccessibleName(Word(Words::ReadProduct, language));
+    m_ui->Button5->setAccessibleName(Word(Words::WriteProduct, language));
     for (UpDown *stepper : {m_ui->UpDown3, m_ui->UpDown2})
         stepper->setLanguage(language);
 }

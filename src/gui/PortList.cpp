@@ -1,6 +1,7 @@
 #include "gui/PortList.h"
 
 #include "core/SerialDeviceInfo.h"
+#include "texts/Phrases.h"
 
 #include <QComboBox>
 
@@ -15,7 +16,7 @@ QString PortToolTip(const QString &devicePath)
         if (!info.serialNumber.isEmpty())
             usb << info.serialNumber;
         lines << usb.join(QStringLiteral(" \u00b7 "))
-                     + QStringLiteral(" (USB %1:%2)").arg(info.vendorId, info.productId);
+                     + Phrase(Phrases::UsbIds).arg(info.vendorId, info.productId);
     }
     return lines.join(u'\n');
 }

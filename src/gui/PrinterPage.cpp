@@ -54,9 +54,9 @@ void PrinterPage::refreshCaptions()
     if (!isBuilt())
         return;
     const Language language = m_language.current();
-    m_ui->GroupBoxPrinter->setTitle(CaptionText(Caption::PrinterGroup, language));
-    m_ui->LabelDruckerKopfzeile->setText(CaptionText(Caption::HeadlineLabel, language));
-    m_ui->LabelDruckerFusszeile->setText(CaptionText(Caption::HeadlineLength, language));
+    m_ui->GroupBoxPrinter->setTitle(Word(Words::PrinterGroup, language));
+    m_ui->LabelDruckerKopfzeile->setText(Word(Words::HeadlineLabel, language));
+    m_ui->LabelDruckerFusszeile->setText(Word(Words::HeadlineLength, language));
     m_ui->StatusLightDrucker->setLanguage(language);
 }
 

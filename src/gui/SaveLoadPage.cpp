@@ -32,7 +32,7 @@ QString chooseWithDialog(QWidget *parent, bool save)
     dialog.setDefaultSuffix(QStringLiteral("ini"));
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setWindowTitle(QStringLiteral("Zum bearbeiten speichern unter"));
+        dialog.setWindowTitle(Phrase(Phrases::SaveDialogTitle));
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -61,11 +61,11 @@ QString copyFile(const QString &source, const QString &target, Language language
 {
     const QString sourceCanonical = QFileInfo(source).canonicalFilePath();
     if (!sourceCanonical.isEmpty() && sourceCanonical == QFileInfo(target).canonicalFilePath())
-        return SaveOntoItselfText(language);
+        return Word(Words::SaveOntoItself, language);
     try {
         const std::optional<QByteArray> bytes = ReadIniFile(source);
         if (!bytes)
-            return MissingFileText(source, language);
+            return Word(Words::MissingFile, language).arg(source);
         ReplaceFile(target, *bytes);
     } catch (const FileError &error) {
         return WindowErrorText(ReportedError(error));
@@ -121,7 +121,7 @@ void SaveLoadPage::refreshCaptions()
 {
     if (!isBuilt())
         return;
-    m_ui->ProgressAnzeige->setAccessibleName(RunProgressName(m_language.current()));
+    m_ui->ProgressAnzeige->setAccessibleName(Word(Words::RunProgress, m_language.current()));
 }
 
 SaveLoadPage::~SaveLoadPage() = default;
@@ -157,7 +157,7 @@ void SaveLoadPage::openClicked()
     // a name that does not exist yet is fine, the first write creates it.
     const QFileInfo chosen(path);
     if (chosen.exists() && !chosen.isFile()) {
-        m_report.show(NotOpenableText(path, m_language.current()));
+        m_report.show(Word(Words::NotOpenable, m_language.current()).arg(path));
         return;
     }
     // The chosen file becomes the working file; the pages read it when shown.
@@ -177,7 +177,7 @@ void SaveLoadPage::saveClicked()
     const QString reason = copyFile(m_session.file().path(), path, language);
     if (reason.isEmpty())
         return;
-    m_report.show(SaveFailedText(path, language) + u'\n' + reason);
+    m_report.show(Word(Words::SaveFailed, language).arg(path) + u'\n' + reason);
 }
 
 void SaveLoadPage::writeAllClicked()
@@ -238,7 +238,7 @@ void SaveLoadPage::compareThenWrite(const QList<Record> &gateway)
     }
     // The link may have gone while the question was open.
     if (!agreed || m_session.state() != GatewaySession::State::Online) {
-        SetWrappedText(m_ui->Label5, WriteDeclinedText(language));
+        SetWrappedText(m_ui->Label5, Word(Words::WriteDeclined, language));
         return;
     }
     m_session.startRun(TransferRun::Kind::WriteAll, gateway);
@@ -282,7 +282,7 @@ void SaveLoadPage::runFinished(const RunResult &result)
     const QString text = RunResultText(result, m_language.current());
     // A read-all cut short leaves new values beside old ones: say how many.
     const bool cut = !result.ok() && run.kind() == TransferRun::Kind::ReadAll;
-    SetWrappedText(m_ui->Label5, cut ? text + u' ' + RunStoredText(m_language.current(), run.recordsStored(), run.total())
+    SetWrappedText(m_ui->Label5, cut ? text + u' ' + Word(Words::RecordsStored, m_language.current()).arg(run.recordsStored()).arg(run.total())
                               : text);
     m_ui->ButtonAlleDatenLesen->setEnabled(true);
     m_ui->ButtonAlleDatenSchreiben->setEnabled(true);

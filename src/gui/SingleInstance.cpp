@@ -1,5 +1,7 @@
 #include "gui/SingleInstance.h"
 
+#include "texts/Words.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,11 +78,7 @@ bool SingleInstance::claim()
 {
     m_failure.clear();
     if (m_folder.isEmpty()) {
-        m_failure = QStringLiteral("Kein privater Ordner für die Sperrdatei gefunden "
-                                   "(XDG_RUNTIME_DIR, %1, Cache-Ordner).\n"
-                                   "No private folder for the lock file found "
-                                   "(XDG_RUNTIME_DIR, %1, cache folder).")
-                        .arg(QDir::tempPath());
+        m_failure = InBothLanguages(Words::NoLockFolder).arg(QDir::tempPath());
         return false;
     }
     if (m_lock.tryLock(0)) {
@@ -93,9 +91,7 @@ bool SingleInstance::claim()
         return true;
     }
     if (m_lock.error() != QLockFile::LockFailedError) {
-        m_failure = QStringLiteral("Die Sperrdatei %1 kann nicht angelegt werden.\n"
-                                   "The lock file %1 cannot be created.")
-                        .arg(m_lockPath);
+        m_failure = InBothLanguages(Words::LockFileFailed).arg(m_lockPath);
         return false;
     }
     QLocalSocket socket;

@@ -39,7 +39,7 @@ void StatusLight::setName(std::function<QString(Language)> name)
 void StatusLight::describe()
 {
     setAccessibleName(m_name(m_language));
-    const QString text = StatusLightText(m_lit, m_language);
+    const QString text = Word(m_lit ? Words::StatusLightRed : Words::StatusLightGreen, m_language);
     if (text == toolTip())
         return;
     setToolTip(text);

@@ -34,5 +34,5 @@ private:
 
     bool m_lit = true;
     Language m_language = Language::German;
-    std::function<QString(Language)> m_name = StatusLightName;
+    std::function<QString(Language)> m_name = [](Language l) { return Word(Words::StatusLight, l); };
 };

@@ -124,8 +124,8 @@ void UpDown::setValue(int value, int minimum, int maximum)
 
 void UpDown::setLanguage(Language language)
 {
-    m_previous->setAccessibleName(StepperArrowName(false, language));
-    m_next->setAccessibleName(StepperArrowName(true, language));
+    m_previous->setAccessibleName(Word(Words::StepperPrevious, language));
+    m_next->setAccessibleName(Word(Words::StepperNext, language));
 }
 
 QString UpDown::valueText() const

@@ -57,8 +57,8 @@ QList<Row> comparisonRows(const WriteComparison &comparison, const QList<Record>
     QSet<QString> missing;
     for (const ValueProblem &m : comparison.check.missing) {
         missing.insert(rowKey(m.section, m.key));
-        rows.append({m.section, m.key, gatewayValue(gateway, m.section, m.key), ComparisonMissingText(language),
-                     ComparisonKeptText(language), true});
+        rows.append({m.section, m.key, gatewayValue(gateway, m.section, m.key), Word(Words::ComparisonMissing, language),
+                     Word(Words::ComparisonKept, language), true});
     }
     QHash<QString, QString> doubts;
     for (const ValueProblem &doubt : comparison.check.doubts) {
@@ -101,14 +101,14 @@ WriteComparisonDialog::WriteComparisonDialog(const WriteComparison &comparison, 
     : QDialog(parent), m_ui(std::make_unique<Ui::WriteComparison>())
 {
     m_ui->setupUi(this);
-    setWindowTitle(QString::fromUtf8(AppCaption));
+    setWindowTitle(Phrase(Phrases::AppCaption));
     const QString summary = ComparisonSummaryText(comparison, language);
     m_ui->LabelSummary->setText(summary);
     const QStringList reasons = WhyComparedLines(comparison.check, language);
     m_ui->LabelReasons->setText(reasons.join(u'\n'));
     m_ui->LabelReasons->setVisible(!reasons.isEmpty());
-    m_ui->LabelQuestion->setText(ComparisonQuestionText(language));
-    m_ui->TableChanges->setAccessibleName(ComparisonTableName(language));
+    m_ui->LabelQuestion->setText(Word(Words::ComparisonQuestion, language));
+    m_ui->TableChanges->setAccessibleName(Word(Words::ComparisonTable, language));
     m_ui->TableChanges->setAccessibleDescription(summary);
     fillTable(comparison, gateway, language);
 

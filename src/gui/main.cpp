@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     if (!instance.claim()) {
         if (instance.failure().isEmpty())
             return 0;
-        QMessageBox::critical(nullptr, QString::fromUtf8(AppCaption), instance.failure());
+        QMessageBox::critical(nullptr, Phrase(Phrases::AppCaption), instance.failure());
         return 1;
     }
 

@@ -134,9 +134,9 @@ QString PortFailureReason(const PortFailure &failure, Language language)
 {
     switch (failure.cause) {
     case PortFailure::Cause::HungUp:
-        return HungUpText(language);
+        return Word(Words::HungUp, language);
     case PortFailure::Cause::NotPresent:
-        return NotPresentText(language);
+        return Word(Words::DeviceNotPresent, language);
     case PortFailure::Cause::NoDevice:
         return Word(Words::NoDeviceNamed, language);
     case PortFailure::Cause::BadAddress:
@@ -154,7 +154,7 @@ QString PortFailureReason(const PortFailure &failure, Language language)
     case PortFailure::Cause::NetworkFailed:
         return Word(Words::NetworkFailed, language);
     case PortFailure::Cause::Locked:
-        return LockedText(language);
+        return Word(Words::PortLocked, language);
     case PortFailure::Cause::System:
         break;
     }
@@ -169,7 +169,7 @@ QString PortOpenFailureLine(const PortFailure &failure, bool notATerminal, Langu
     QString line = notATerminal ? Word(Words::NotASerialPort, language).arg(reason)
                                 : Word(Words::CannotOpenPort, language) + reason;
     if (failure.isPermissionError())
-        line += QStringLiteral(" (") + PermissionHintText(language).simplified() + u')';
+        line += QStringLiteral(" (") + Word(Words::PermissionHint, language).simplified() + u')';
     return line;
 }
 
@@ -183,7 +183,7 @@ QString PortLostText(const PortFailure &loss, Language language)
     // A network port has no adapter to pull: its loss is the connection's.
     const bool network = loss.cause == PortFailure::Cause::ClosedByServer
                          || loss.cause == PortFailure::Cause::NetworkFailed;
-    const QString lost = network ? Word(Words::LostNetworkConnection, language) : LostConnectionText(language);
+    const QString lost = network ? Word(Words::LostNetworkConnection, language) : Word(Words::LostConnection, language);
     return lost + QStringLiteral("\n\n") + PortFailureReason(loss, language);
 }
 
@@ -193,15 +193,15 @@ QString RunResultText(const RunResult &result, Language language)
     case RunResult::Outcome::Ok:
         return QStringLiteral("OK");
     case RunResult::Outcome::NoReply:
-        return NoReplyText(language);
+        return Word(Words::NoReply, language);
     case RunResult::Outcome::NotTaken:
-        return NotTakenLabelText(language);
+        return Word(Words::NotTakenLabel, language);
     case RunResult::Outcome::ValuesRefused:
         return ValueProblemsText({}, language);
     case RunResult::Outcome::Failed:
         return WindowErrorText(result.error);
     case RunResult::Outcome::PortLost:
-        return LostConnectionText(language);
+        return Word(Words::LostConnection, language);
     case RunResult::Outcome::Stopped:
         return Word(Words::RunStopped, language);
     case RunResult::Outcome::BadRecord:
@@ -214,13 +214,13 @@ QString RunStepText(const RecordId &step, Language language)
 {
     switch (step.kind) {
     case RecordKind::Points:
-        return CaptionText(Caption::DispensingPointStep, language) + QLatin1Char(AddressChars[step.number]);
+        return Word(Words::DispensingPointStep, language) + QLatin1Char(AddressChars[step.number]);
     case RecordKind::Product:
-        return CaptionText(Caption::ProductStep, language) + QString::number(step.number);
+        return Word(Words::ProductStep, language) + QString::number(step.number);
     case RecordKind::Interface:
         // The interface step is captioned in German in both languages: its
         // caption is the tab's name, which both languages share.
-        return CaptionText(Caption::InterfaceTab, Language::German);
+        return Word(Words::InterfaceTab, Language::German);
     case RecordKind::Printer:
         break;
     }

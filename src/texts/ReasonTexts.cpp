@@ -1,21 +1,15 @@
 #include "texts/ReasonTexts.h"
 
-#include "texts/Words.h"
+#include "texts/TextRow.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
-struct CommonReason
-{
-    int error;
-    const char *text[2]; // German, English (UTF-8), in the order of IndexOfLanguage
-};
-
 // The failures a technician meets at a port, a file or a network link;
 // errors of the same meaning share their words.
-constexpr CommonReason CommonReasons[] = {
+constexpr TextRow<int> CommonReasons[] = {
     {ENOENT, {"Datei oder Verzeichnis nicht gefunden", "No such file or directory"}},
     {ENODEV, {"Gerät nicht vorhanden", "No such device"}},
     {ENXIO, {"Gerät nicht vorhanden", "No such device"}},
@@ -47,13 +41,7 @@ constexpr CommonReason CommonReasons[] = {
     {EPIPE, {"Datenübergabe unterbrochen (broken pipe)", "Broken pipe"}},
 };
 
-struct SerialReason
-{
-    QSerialPort::SerialPortError error;
-    const char *text[2]; // German, English (UTF-8), in the order of IndexOfLanguage
-};
-
-constexpr SerialReason SerialReasons[] = {
+constexpr TextRow<QSerialPort::SerialPortError> SerialReasons[] = {
     {QSerialPort::DeviceNotFoundError, {"Gerät nicht vorhanden", "No such device"}},
     {QSerialPort::PermissionError, {"Keine Berechtigung", "Permission denied"}},
     {QSerialPort::OpenError, {"Der Anschluss ist bereits geöffnet", "The port is already open"}},
@@ -65,12 +53,6 @@ constexpr SerialReason SerialReasons[] = {
     {QSerialPort::NotOpenError, {"Der Anschluss ist nicht geöffnet", "The port is not open"}},
     {QSerialPort::UnknownError, {"Unbekannter Fehler des Anschlusses", "Unknown port error"}},
 };
-
-template <class Reason>
-QString inLanguage(const Reason &reason, Language language)
-{
-    return QString::fromUtf8(reason.text[IndexOfLanguage(language)]);
-}
 
 // The system's own words for `error`, in the process's locale.
 QString systemText(int error)
@@ -84,33 +66,14 @@ QString systemText(int error)
 
 QString ReasonText(int error, Language language)
 {
-    for (const CommonReason &reason : CommonReasons) {
-        if (reason.error == error)
-            return inLanguage(reason, language);
-    }
+    if (const TextRow<int> *row = FindRow(CommonReasons, error))
+        return RowText(*row, language);
     return systemText(error);
-}
-
-QString NotPresentText(Language language)
-{
-    return Word(Words::DeviceNotPresent, language);
-}
-
-QString HungUpText(Language language)
-{
-    return Word(Words::HungUp, language);
-}
-
-QString LockedText(Language language)
-{
-    return Word(Words::PortLocked, language);
 }
 
 QString SerialErrorText(QSerialPort::SerialPortError error, Language language)
 {
-    for (const SerialReason &reason : SerialReasons) {
-        if (reason.error == error)
-            return inLanguage(reason, language);
-    }
+    if (const TextRow<QSerialPort::SerialPortError> *row = FindRow(SerialReasons, error))
+        return RowText(*row, language);
     return QString();
 }

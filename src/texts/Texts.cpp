@@ -6,124 +6,6 @@
 #include "core/Records.h"
 
 #include <QStringList>
-#include <iterator>
-
-namespace {
-
-// In the order of Caption: German, English (UTF-8).
-constexpr const char *CaptionWords[][2] = {
-    {"Konfiguration", "Configuration"},
-    {"Speichern / Laden", "Save / Load"},
-    {"Drucker", "Printer"},
-    {"Interface", "Interface"},
-    {"Drucker", "Printer"},
-    {"Zapfstelle: ", "Device: "},
-    {"Produktdaten: ", "Product data: "},
-    {"Verbinden", "Connect"},
-    {"Trennen", "Disconnect"},
-    {"Baudrate RS232 - EDV", "Baud rate RS232 - EDV"},
-    {"Baudrate RS485 - QVR", "Baud rate RS485 - QVR"},
-    {"Kopfzeile für Ausdruck", "Headline for printout"},
-    {"(max. 40 Zeichen)", "(max. 40 characters)"},
-    {"Produkt", "Product"},
-    {"Möchten Sie das Programm jetzt beenden ?", "Quit application now ?"},
-    {"Der COM Port lässt sich nicht öffnen !", "Cannot open COM port !"},
-};
-
-static_assert(std::size(CaptionWords) == std::size_t(Caption::CannotOpenPort) + 1);
-
-struct NumberedText
-{
-    int number;
-    const char *text; // UTF-8
-};
-
-// Tag n shows text n in German and text n + 1000 in English. Text 22/1022
-// belongs to no control.
-constexpr int EnglishTagOffset = 1000;
-constexpr NumberedText TaggedCaptions[] = {
-    {1, "Verbinden"},
-    {2, "COM Port auswählen:"},
-    {3, "QVR Adresse"},
-    {4, "Zapfpunkt"},
-    {5, "Produktqualität"},
-    {6, "EDV Nummer"},
-    {7, "Lesen"},
-    {8, "Schreiben"},
-    {9, "Produkt Nr"},
-    {10, "Qualität"},
-    {11, "Produktname"},
-    {12, "( max. 10 Zeichen )"},
-    {13, "Alle Daten aus dem Velmora zum Bearbeiten auslesen:"},
-    {14, "Eine gespeicherte Konfiguration zum Bearbeiten laden:"},
-    {15, "Die aktuell geöffnete Konfiguration speichern:"},
-    {16, "Datei öffnen"},
-    {17, "Datei speichern"},
-    {18, "Die geöffnete, aktuell angezeigte Konfiguration zum Velmora übertragen:"},
-    {19, "Konfiguration"},
-    {20, "Daten übertragen"},
-    {21, "Druckermodell"},
-    {22, "Kopfzeile für Ausdruck (max. 40 Zeichen)"},
-    {1001, "Connect"},
-    {1002, "Select COM port:"},
-    {1003, "QVR address"},
-    {1004, "Point of disp."},
-    {1005, "Product quality"},
-    {1006, "EDP number"},
-    {1007, "read"},
-    {1008, "write"},
-    {1009, "Product no"},
-    {1010, "quality"},
-    {1011, "product name"},
-    {1012, "( max. 10 characters )"},
-    {1013, "Get all data to edit from the Velmora:"},
-    {1014, "Load a stored configuration to edit:"},
-    {1015, "Save the currently opened configuration:"},
-    {1016, "Open file"},
-    {1017, "Save file"},
-    {1018, "Send the actual opened configuration to the Velmora:"},
-    {1019, "Configuration"},
-    {1020, "Transfer data"},
-    {1021, "Printer model"},
-    {1022, "Headline for the printout (max. 40 characters)"},
-};
-
-} // namespace
-
-QString TaggedCaptionText(int tag, Language language)
-{
-    const int number = tag + (language == Language::German ? 0 : EnglishTagOffset);
-    for (const NumberedText &entry : TaggedCaptions) {
-        if (entry.number == number)
-            return QString::fromUtf8(entry.text);
-    }
-    return QString();
-}
-
-QString CaptionText(Caption caption, Language language)
-{
-    return QString::fromUtf8(CaptionWords[int(caption)][IndexOfLanguage(language)]);
-}
-
-QString LostConnectionText(Language language)
-{
-    return Word(Words::LostConnection, language);
-}
-
-QString PermissionHintText(Language language)
-{
-    return Word(Words::PermissionHint, language);
-}
-
-QString NoReplyText(Language language)
-{
-    return Word(Words::NoReply, language);
-}
-
-QString RunStoredText(Language language, int stored, int total)
-{
-    return Word(Words::RecordsStored, language).arg(stored).arg(total);
-}
 
 QString NotAnsweringText(Language language, const QString &port, const QString &device)
 {
@@ -154,20 +36,6 @@ QString sectionList(const QStringList &sections)
 {
     return sections.join(QStringLiteral(", "));
 }
-
-} // namespace
-
-QString StatusLightName(Language language)
-{
-    return Word(Words::StatusLight, language);
-}
-
-QString StatusLightText(bool lit, Language language)
-{
-    return Word(lit ? Words::StatusLightRed : Words::StatusLightGreen, language);
-}
-
-namespace {
 
 // Controls, format characters and line or paragraph separators would break or
 // hide in a one-line listing.
@@ -245,26 +113,6 @@ QString ValueProblemsText(const QList<ValueProblem> &problems, Language language
     for (const ValueProblem &p : problems)
         lines << ValueProblemText(p, language);
     return lines.join(u'\n');
-}
-
-QString SaveOntoItselfText(Language language)
-{
-    return Word(Words::SaveOntoItself, language);
-}
-
-QString MissingFileText(const QString &file, Language language)
-{
-    return Word(Words::MissingFile, language).arg(file);
-}
-
-QString NotOpenableText(const QString &file, Language language)
-{
-    return Word(Words::NotOpenable, language).arg(file);
-}
-
-QString SaveFailedText(const QString &target, Language language)
-{
-    return Word(Words::SaveFailed, language).arg(target);
 }
 
 QString NoRecordsText(const QString &file, Language language)
@@ -347,30 +195,10 @@ QString ComparisonLineText(const ValueDifference &change, Language language)
     return Word(Words::ComparisonLine, language).arg(change.section, change.key, QuotedValue(change.first), QuotedValue(change.second));
 }
 
-QString ComparisonQuestionText(Language language)
-{
-    return Word(Words::ComparisonQuestion, language);
-}
-
-QString ComparisonTableName(Language language)
-{
-    return Word(Words::ComparisonTable, language);
-}
-
 QStringList ComparisonColumnTexts(Language language)
 {
     return {Word(Words::SectionColumn, language), Word(Words::KeyColumn, language),
             Word(Words::VelmoraColumn, language), Word(Words::FileColumn, language), Word(Words::NoteColumn, language)};
-}
-
-QString ComparisonMissingText(Language language)
-{
-    return Word(Words::ComparisonMissing, language);
-}
-
-QString ComparisonKeptText(Language language)
-{
-    return Word(Words::ComparisonKept, language);
 }
 
 QString DoubtReasonText(const ValueProblem &doubt, Language language)
@@ -385,11 +213,6 @@ QString DoubtReasonText(const ValueProblem &doubt, Language language)
     }
 }
 
-QString WriteDeclinedText(Language language)
-{
-    return Word(Words::WriteDeclined, language);
-}
-
 QString NotTakenLineText(const ValueDifference &d, Language language)
 {
     return Word(Words::NotTakenLine, language).arg(d.section, d.key, QuotedValue(d.first), QuotedValue(d.second));
@@ -402,39 +225,4 @@ QString NotTakenText(const QList<ValueDifference> &differences, Language languag
     for (const ValueDifference &d : differences)
         lines << NotTakenLineText(d, language);
     return lines.join(u'\n');
-}
-
-QString NotTakenLabelText(Language language)
-{
-    return Word(Words::NotTakenLabel, language);
-}
-
-QString StepperArrowName(bool next, Language language)
-{
-    return Word(next ? Words::StepperNext : Words::StepperPrevious, language);
-}
-
-QString RunProgressName(Language language)
-{
-    return Word(Words::RunProgress, language);
-}
-
-QString TabScrollName(bool right, Language language)
-{
-    return Word(right ? Words::TabScrollRight : Words::TabScrollLeft, language);
-}
-
-QString PartReadName(PointsPart part, Language language)
-{
-    return Word(part == PointsPart::Points ? Words::ReadPoints : Words::ReadProduct, language);
-}
-
-QString PartWriteName(PointsPart part, Language language)
-{
-    return Word(part == PointsPart::Points ? Words::WritePoints : Words::WriteProduct, language);
-}
-
-QString PartStatusLightName(PointsPart part, Language language)
-{
-    return Word(part == PointsPart::Points ? Words::PointsStatusLight : Words::ProductStatusLight, language);
 }

@@ -1,17 +1,30 @@
 #include "texts/Words.h"
 
+#include "texts/TextRow.h"
+
 #include <iterator>
 
 namespace {
 
-struct WordRow
-{
-    Words id;
-    const char *text[2]; // German, English (UTF-8), in the order of IndexOfLanguage
-};
-
 // In the order of Words.
-constexpr WordRow WordRows[] = {
+constexpr TextRow<Words> WordRows[] = {
+    {Words::ConfigurationTab, {"Konfiguration", "Configuration"}},
+    {Words::SaveLoadTab, {"Speichern / Laden", "Save / Load"}},
+    {Words::PrinterTab, {"Drucker", "Printer"}},
+    {Words::InterfaceTab, {"Interface", "Interface"}},
+    {Words::PrinterGroup, {"Drucker", "Printer"}},
+    {Words::DispensingPointStep, {"Zapfstelle: ", "Device: "}},
+    {Words::ProductStep, {"Produktdaten: ", "Product data: "}},
+    {Words::Connect, {"Verbinden", "Connect"}},
+    {Words::Disconnect, {"Trennen", "Disconnect"}},
+    {Words::BaudRateEdv, {"Baudrate RS232 - EDV", "Baud rate RS232 - EDV"}},
+    {Words::BaudRateQvr, {"Baudrate RS485 - QVR", "Baud rate RS485 - QVR"}},
+    {Words::HeadlineLabel, {"Kopfzeile für Ausdruck", "Headline for printout"}},
+    {Words::HeadlineLength, {"(max. 40 Zeichen)", "(max. 40 characters)"}},
+    {Words::ProductGroup, {"Produkt", "Product"}},
+    {Words::QuitQuestion, {"Möchten Sie das Programm jetzt beenden ?", "Quit application now ?"}},
+    {Words::CannotOpenComPort, {"Der COM Port lässt sich nicht öffnen !", "Cannot open COM port !"}},
+    {Words::LanguageName, {"Deutsch", "English"}},
     {Words::LostConnection, {"Die Verbindung zum Velmora ist unterbrochen: der serielle Anschluss ist nicht mehr vorhanden (Adapter abgezogen?).", "The connection to the Velmora was lost: the serial port is gone (adapter unplugged?)."}},
     {Words::PermissionHint, {"Der Benutzer muss eventuell Mitglied der Gruppe \u201Edialout\u201C sein, oder ein anderes Programm belegt den Anschluss.", "You may need to be a member of the \u201Cdialout\u201D group, or another program may hold the port."}},
     {Words::NoReply, {"Keine Antwort vom Velmora \u2013 Übertragung abgebrochen", "No reply from the Velmora \u2013 transfer stopped"}},
@@ -112,22 +125,63 @@ constexpr WordRow WordRows[] = {
     {Words::WriteProduct, {"Produkt schreiben", "Write product"}},
     {Words::PointsStatusLight, {"Statusanzeige Zapfstellen", "Status light of the points"}},
     {Words::ProductStatusLight, {"Statusanzeige Produkt", "Status light of the product"}},
+    {Words::UnknownError, {"Unbekannter Fehler", "Unknown error"}},
+    {Words::NoLockFolder, {"Kein privater Ordner für die Sperrdatei gefunden (XDG_RUNTIME_DIR, %1, Cache-Ordner).", "No private folder for the lock file found (XDG_RUNTIME_DIR, %1, cache folder)."}},
+    {Words::LockFileFailed, {"Die Sperrdatei %1 kann nicht angelegt werden.", "The lock file %1 cannot be created."}},
 };
 
-constexpr bool inOrder()
-{
-    for (std::size_t i = 0; i < std::size(WordRows); ++i) {
-        if (WordRows[i].id != Words(i))
-            return false;
-    }
-    return true;
-}
-static_assert(inOrder(), "one row for each identifier, in its order");
+static_assert(RowsInOrder(WordRows, 0), "one row for each identifier, in its order");
 static_assert(std::size(WordRows) == std::size_t(Words::Count));
+
+// In the order of Tag.
+constexpr TextRow<Tag> TagRows[] = {
+    {Tag::Connect, {"Verbinden", "Connect"}},
+    {Tag::SelectPort, {"COM Port auswählen:", "Select COM port:"}},
+    {Tag::QvrAddress, {"QVR Adresse", "QVR address"}},
+    {Tag::DispensingPoint, {"Zapfpunkt", "Point of disp."}},
+    {Tag::ProductQuality, {"Produktqualität", "Product quality"}},
+    {Tag::EdvNumber, {"EDV Nummer", "EDP number"}},
+    {Tag::Read, {"Lesen", "read"}},
+    {Tag::Write, {"Schreiben", "write"}},
+    {Tag::ProductNumber, {"Produkt Nr", "Product no"}},
+    {Tag::Quality, {"Qualität", "quality"}},
+    {Tag::ProductName, {"Produktname", "product name"}},
+    {Tag::NameLength, {"( max. 10 Zeichen )", "( max. 10 characters )"}},
+    {Tag::ReadAllPrompt, {"Alle Daten aus dem Velmora zum Bearbeiten auslesen:", "Get all data to edit from the Velmora:"}},
+    {Tag::LoadPrompt, {"Eine gespeicherte Konfiguration zum Bearbeiten laden:", "Load a stored configuration to edit:"}},
+    {Tag::SavePrompt, {"Die aktuell geöffnete Konfiguration speichern:", "Save the currently opened configuration:"}},
+    {Tag::OpenFile, {"Datei öffnen", "Open file"}},
+    {Tag::SaveFile, {"Datei speichern", "Save file"}},
+    {Tag::WriteAllPrompt, {"Die geöffnete, aktuell angezeigte Konfiguration zum Velmora übertragen:", "Send the actual opened configuration to the Velmora:"}},
+    {Tag::Configuration, {"Konfiguration", "Configuration"}},
+    {Tag::TransferData, {"Daten übertragen", "Transfer data"}},
+    {Tag::PrinterModel, {"Druckermodell", "Printer model"}},
+    {Tag::HeadlineForPrintout, {"Kopfzeile für Ausdruck (max. 40 Zeichen)", "Headline for the printout (max. 40 characters)"}},
+};
+
+constexpr int FirstTag = int(Tag::Connect);
+static_assert(RowsInOrder(TagRows, FirstTag), "one row for each tag, in its order");
 
 } // namespace
 
 QString Word(Words id, Language language)
 {
-    return QString::fromUtf8(WordRows[int(id)].text[IndexOfLanguage(language)]);
+    return RowText(WordRows[int(id)], language);
+}
+
+QString InBothLanguages(Words id, QStringView separator)
+{
+    return Word(id, Language::German) + separator.toString() + Word(id, Language::English);
+}
+
+QString Word(Tag tag, Language language)
+{
+    return RowText(TagRows[int(tag) - FirstTag], language);
+}
+
+QString TaggedCaptionText(int tag, Language language)
+{
+    if (tag < FirstTag || tag >= FirstTag + int(std::size(TagRows)))
+        return QString();
+    return Word(Tag(tag), language);
 }

@@ -37,14 +37,8 @@ QSet<QString> namesIn(Language language)
     QSet<QString> names;
     for (int tag = 1; tag <= 22; ++tag)
         names << TaggedCaptionText(tag, language);
-    for (int c = 0; c <= int(Caption::CannotOpenPort); ++c)
-        names << CaptionText(Caption(c), language);
-    for (bool b : {false, true}) {
-        names << StepperArrowName(b, language) << TabScrollName(b, language) << StatusLightText(b, language);
-    }
-    for (PointsPart part : {PointsPart::Points, PointsPart::Product})
-        names << PartReadName(part, language) << PartWriteName(part, language) << PartStatusLightName(part, language);
-    names << RunProgressName(language) << StatusLightName(language);
+    for (int w = 0; w < int(Words::Count); ++w)
+        names << Word(Words(w), language);
     // Qt names the tab bar's arrows in English.
     if (language == Language::English)
         names << QStringLiteral("Scroll Left") << QStringLiteral("Scroll Right");

@@ -83,7 +83,7 @@ private slots:
         f.showPage(f.window->saveLoadPage());
         const Language l = LanguageOfIndex(language);
         const QString text = RunResultText({RunResult::Outcome(outcome), {}, {RecordKind::Points, 23}}, l) + u' '
-                             + RunStoredText(l, 45, 46);
+                             + Word(Words::RecordsStored, l).arg(45).arg(46);
         auto *line = f.child<QLabel>("Label5");
         line->show();
         SetWrappedText(line, text);

@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
                           QStringLiteral("WWWWWWWWWW"), QStringLiteral("MMMMMMMMMM")});
     }
     const auto resultLines = [&](Language language) {
-        const QString stored = RunStoredText(language, 45, 46);
+        const QString stored = Word(Words::RecordsStored, language).arg(45).arg(46);
         WriteComparison comparison;
         comparison.changes = allValues;
         comparison.changedRecords = 46;
@@ -137,10 +137,10 @@ int main(int argc, char *argv[])
         return QList<QPair<QString, QString>>{
             {QStringLiteral("not-taken"), NotTakenText(allValues, language)},
             {QStringLiteral("port-lost"),
-             LostConnectionText(language) + QStringLiteral("\n\n") + RunStoredText(language, 45, 46)},
-            {QStringLiteral("cannot-open"), CaptionText(Caption::CannotOpenPort, language) + QStringLiteral("\n\n")
+             Word(Words::LostConnection, language) + QStringLiteral("\n\n") + Word(Words::RecordsStored, language).arg(45).arg(46)},
+            {QStringLiteral("cannot-open"), Word(Words::CannotOpenComPort, language) + QStringLiteral("\n\n")
                                                 + longPort + QStringLiteral(" (") + longDevice + QStringLiteral(")")
-                                                + QStringLiteral("\n\n") + PermissionHintText(language)},
+                                                + QStringLiteral("\n\n") + Word(Words::PermissionHint, language)},
         };
     };
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -1,0 +1,29 @@
+#pragma once
+// Texts in one language only: what the window shows the same whatever its
+// language (names, a few fixed texts), and the command line's words, which
+// are English. How a text is added: see Words.h.
+
+#include <QString>
+#include <QStringList>
+
+enum class Phrases {
+    // the window
+    AppCaption,
+    VersionCaption,
+    MakerPanel,
+    MakerLogo,
+    NoMailProgram,
+    SaveDialogTitle,
+    MonitorTab,
+    Online,
+    Offline,
+    NoDisplay,
+    UsbIds, // a USB adapter's vendor and product number
+    Count, // the number of identifiers, no text
+};
+
+QString Phrase(Phrases id);
+
+// The items of the interface page's baud rate and line format choices.
+QStringList BaudRateItems();
+QStringList LineFormatItems();
