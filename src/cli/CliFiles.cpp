@@ -2,6 +2,7 @@
 
 #include "core/IniFile.h"
 #include "cli/CliError.h"
+#include "texts/CliPhrases.h"
 #include "cli/CliTransfer.h"
 
 #include <QFileInfo>
@@ -32,7 +33,7 @@ std::optional<QByteArray> readProfile(const QString &path)
     if (!S_ISREG(st.st_mode))
         throw CliError(EnglishFileErrorLine(FileError(FileError::Action::Read, path, FileError::Reason::NotRegularFile)));
     if (st.st_size > MaxProfileSize)
-        throw CliError(QStringLiteral("%1: is not a configuration file (larger than %2 KiB)")
+        throw CliError(CliPhrase(CliPhrases::FileTooLarge)
                            .arg(path).arg(MaxProfileSize / 1024));
     std::optional<QByteArray> read;
     try {
@@ -44,14 +45,13 @@ std::optional<QByteArray> readProfile(const QString &path)
         return std::nullopt;
     const QByteArray &content = *read;
     if (content.size() > MaxProfileSize)
-        throw CliError(QStringLiteral("%1: is not a configuration file (larger than %2 KiB)")
+        throw CliError(CliPhrase(CliPhrases::FileTooLarge)
                            .arg(path).arg(MaxProfileSize / 1024));
 
     // The records are single-byte text: UTF-16 would be read as garbage and
     // rewritten half in another encoding.
     if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF"))
-        throw CliError(QStringLiteral("%1: is UTF-16 text, not a configuration file "
-                                      "(save it as UTF-8 or Windows-1252)").arg(path));
+        throw CliError(CliPhrase(CliPhrases::Utf16File).arg(path));
     // Tabs, line ends, form feeds and the old end-of-file mark are text. A
     // stray control character in a text is left to the value check, which
     // names its section and key; a file full of them is no text at all.
@@ -66,8 +66,8 @@ std::optional<QByteArray> readProfile(const QString &path)
         }
     }
     if (controls > 0 && controls * 32 > content.size())
-        throw CliError(QStringLiteral("%1: is not a configuration file (binary content%2)")
-                           .arg(path, nul ? QStringLiteral(", perhaps UTF-16") : QString()));
+        throw CliError(CliPhrase(CliPhrases::BinaryFile)
+                           .arg(path, nul ? CliPhrase(CliPhrases::PerhapsUtf16) : QString()));
     return content;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/CliTransfer.h"
 
 #include "texts/ErrorTexts.h"
+#include "texts/CliPhrases.h"
 #include "texts/Texts.h"
 #include "cli/CliError.h"
 #include "cli/Interrupts.h"
@@ -54,7 +55,7 @@ void CliTransfer::connectTo(const QString &device, int timeoutMs)
         throw CliError(failure(PortOpenFailureLine(refusal, notATerminal, Language::English)));
     }
     m_session.setPortLabel(m_label);
-    m_progress.note(QStringLiteral("Connecting to %1 ...").arg(m_label));
+    m_progress.note(CliPhrase(CliPhrases::Connecting).arg(m_label));
 
     QEventLoop loop;
     QString error;
@@ -78,14 +79,14 @@ void CliTransfer::connectTo(const QString &device, int timeoutMs)
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         const QString seconds = QString::number(timeoutMs / 1000.0, 'g', 6);
-        fail(failure(answered ? QStringLiteral("the gateway answered but sent no version within %1 s").arg(seconds)
-                              : QStringLiteral("no answer from the gateway within %1 s").arg(seconds)));
+        fail(failure(answered ? CliPhrase(CliPhrases::NoVersionWithin).arg(seconds)
+                              : CliPhrase(CliPhrases::NoAnswerWithin).arg(seconds)));
     });
     if (Interrupts *interrupts = Interrupts::instance()) {
         QObject::connect(interrupts, &Interrupts::interrupted, &loop,
-                         [&] { fail(failure(QStringLiteral("interrupted"))); });
+                         [&] { fail(failure(CliPhrase(CliPhrases::Interrupted))); });
         if (interrupts->raised())
-            error = failure(QStringLiteral("interrupted"));
+            error = failure(CliPhrase(CliPhrases::Interrupted));
     }
     deadline.start(timeoutMs);
     // The first poll goes out now; the session's timer repeats it each second.
@@ -94,7 +95,7 @@ void CliTransfer::connectTo(const QString &device, int timeoutMs)
         loop.exec();
     if (!online) {
         m_session.disconnect();
-        throw CliError(error.isEmpty() ? failure(QStringLiteral("no answer from the gateway")) : error);
+        throw CliError(error.isEmpty() ? failure(CliPhrase(CliPhrases::NoAnswer)) : error);
     }
 }
 
@@ -108,7 +109,7 @@ void CliTransfer::run(TransferRun::Kind kind, const QString &workPath, const QSt
                       const QString &context, const QList<Record> &kept)
 {
     if (!m_session.isOpen())
-        throw CliError(failure(QStringLiteral("the port is closed")));
+        throw CliError(failure(CliPhrase(CliPhrases::PortClosed)));
     TransferRun &run = m_session.run();
     m_file.setPath(workPath);
     m_records = 0;
@@ -188,7 +189,7 @@ void CliTransfer::run(TransferRun::Kind kind, const QString &workPath, const QSt
 
     QString reason;
     if (interrupted)
-        reason = QStringLiteral("interrupted");
+        reason = CliPhrase(CliPhrases::Interrupted);
     else if (!lost.isEmpty())
         reason = lost;
     else if (!firstError.isNull())
@@ -200,7 +201,7 @@ void CliTransfer::run(TransferRun::Kind kind, const QString &workPath, const QSt
     else
         reason = RunResultText(*result, Language::English);
     if (!step.isEmpty())
-        reason += QStringLiteral(" (at %1)").arg(step.trimmed());
+        reason += CliPhrase(CliPhrases::AtStep).arg(step.trimmed());
     const QString text = failure(context + oneLine(reason));
     const ReportedError &stored = firstError.isNull() && result ? result->error : firstError;
     if (!interrupted && stored.kind() == ReportedError::Kind::File && stored.fileError().fileName() == workPath)

@@ -1,5 +1,7 @@
 #include "cli/Interrupts.h"
 
+#include "texts/CliPhrases.h"
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -10,6 +12,8 @@
 namespace {
 
 int g_pipe[2] = {-1, -1};
+// Made before any signal can come: a signal handler may not build it.
+QByteArray g_interruptedLine;
 volatile std::sig_atomic_t g_raised = 0;
 Interrupts *g_instance = nullptr;
 
@@ -27,10 +31,10 @@ extern "C" void onSignal(int signal)
 extern "C" void onGraceOver(int)
 {
     // Standard error may be what holds it: the line only when it is taken now.
-    static const char line[] = "velmora-cli: interrupted\n";
     pollfd error = {STDERR_FILENO, POLLOUT, 0};
     if (::poll(&error, 1, 0) == 1 && (error.revents & POLLOUT)) {
-        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line, sizeof line - 1);
+        [[maybe_unused]] const ssize_t n
+            = ::write(STDERR_FILENO, g_interruptedLine.constData(), size_t(g_interruptedLine.size()));
     }
     ::_exit(128 + (g_raised ? int(g_raised) : SIGALRM));
 }
@@ -41,6 +45,7 @@ Interrupts::Interrupts()
 {
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    g_interruptedLine = (CliPhrase(CliPhrases::ProgramPrefix) + CliPhrase(CliPhrases::Interrupted) + u'\n').toUtf8();
     auto *notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
         char buffer[16];

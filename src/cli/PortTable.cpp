@@ -1,5 +1,7 @@
 #include "cli/PortTable.h"
 
+#include "texts/CliPhrases.h"
+
 namespace {
 
 // Fixed columns for scripts: "-" where the system knows nothing.
@@ -14,11 +16,11 @@ QString placeOf(const SerialDeviceInfo &info)
 {
     QString place;
     if (!info.ioPort.isEmpty())
-        place = QStringLiteral("at I/O ") + info.ioPort;
+        place = CliPhrase(CliPhrases::AtIoPort) + info.ioPort;
     else if (!info.memoryBase.isEmpty())
-        place = QStringLiteral("at memory ") + info.memoryBase;
+        place = CliPhrase(CliPhrases::AtMemory) + info.memoryBase;
     if (!place.isEmpty() && !info.irq.isEmpty() && info.irq != QLatin1String("0"))
-        place += QStringLiteral(", IRQ ") + info.irq;
+        place += CliPhrase(CliPhrases::AtIrq) + info.irq;
     return place;
 }
 
@@ -28,34 +30,34 @@ QString PortKindText(const SerialDeviceInfo &info)
 {
     switch (info.kind) {
     case SerialDeviceInfo::Kind::Usb:
-        return info.driver.isEmpty() ? QStringLiteral("USB adapter")
-                                     : QStringLiteral("USB adapter (%1)").arg(info.driver);
+        return info.driver.isEmpty() ? CliPhrase(CliPhrases::UsbAdapter)
+                                     : CliPhrase(CliPhrases::UsbAdapterOf).arg(info.driver);
     case SerialDeviceInfo::Kind::SerialCore: {
         const QString place = placeOf(info);
         // The kernel keeps a port whose chip did not answer: nothing is behind it.
         if (info.uartType == 0)
-            return QStringLiteral("serial port: no UART found") + (place.isEmpty() ? QString() : u' ' + place);
-        QString chip = info.uartName.isEmpty() ? QStringLiteral("UART") : info.uartName + QStringLiteral(" UART");
+            return CliPhrase(CliPhrases::NoUartFound) + (place.isEmpty() ? QString() : u' ' + place);
+        QString chip = info.uartName.isEmpty() ? CliPhrase(CliPhrases::Uart) : CliPhrase(CliPhrases::NamedUart).arg(info.uartName);
         if (info.uartName.isEmpty() && info.uartType > 0)
-            chip += QStringLiteral(" type %1").arg(info.uartType);
-        return QStringLiteral("serial port: ") + chip + (place.isEmpty() ? QString() : u' ' + place);
+            chip += CliPhrase(CliPhrases::UartType).arg(info.uartType);
+        return CliPhrase(CliPhrases::SerialPortOf).arg(chip + (place.isEmpty() ? QString() : u' ' + place));
     }
     case SerialDeviceInfo::Kind::PseudoTerminal:
-        return QStringLiteral("pseudo-terminal");
+        return CliPhrase(CliPhrases::PseudoTerminal);
     case SerialDeviceInfo::Kind::Other:
         break;
     }
-    return QStringLiteral("serial device");
+    return CliPhrase(CliPhrases::SerialDevice);
 }
 
 QStringList PortTableLines(const QVector<SerialPortEntry> &ports, SerialDeviceInfo (*describe)(const QString &path))
 {
-    QStringList lines{QStringLiteral("PORT\tDEVICE\tBY-ID\tUSB VENDOR\tUSB PRODUCT\tUSB SERIAL\tKIND")};
+    QStringList lines{CliPhrase(CliPhrases::PortsHeader)};
     for (const SerialPortEntry &entry : InListOrder(ports)) {
         // An address in ports/ names a server, not a device of this machine.
         if (entry.device.contains(QLatin1String("://"))) {
             lines << QStringList{entry.name, entry.device, QStringLiteral("-"), QStringLiteral("-"),
-                                 QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("network port")}
+                                 QStringLiteral("-"), QStringLiteral("-"), CliPhrase(CliPhrases::NetworkPort)}
                          .join(u'\t');
             continue;
         }

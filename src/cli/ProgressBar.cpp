@@ -1,5 +1,7 @@
 #include "cli/ProgressBar.h"
 
+#include "texts/CliPhrases.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <sys/ioctl.h>
@@ -56,7 +58,7 @@ QString ProgressBar::line(const QString &label, int value, int total, qint64 ela
     const int answered = value - 1;
     if (answered > 0) {
         const qint64 leftMs = std::max<qint64>(elapsedMs, 0) * (total - answered) / answered;
-        text += QStringLiteral("  %1 left").arg(duration((leftMs + 999) / 1000));
+        text += CliPhrase(CliPhrases::ProgressLeft).arg(duration((leftMs + 999) / 1000));
     }
     if (!step.isEmpty())
         text += QStringLiteral("  ") + step;

@@ -10,6 +10,7 @@
 #include "cli/Commands.h"
 #include "cli/Interrupts.h"
 #include "cli/ProgressBar.h"
+#include "texts/CliPhrases.h"
 
 #include <QCoreApplication>
 
@@ -21,7 +22,7 @@ namespace {
 void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fputs(("velmora-cli: " + text.simplified() + u'\n').toUtf8().constData(), stderr);
+        std::fputs((CliPhrase(CliPhrases::ProgramPrefix) + text.simplified() + u'\n').toUtf8().constData(), stderr);
 }
 
 // After an error: 128 + the signal's number when a signal ended the work
@@ -56,7 +57,7 @@ int main(int argc, char *argv[])
             std::fputs(CommandLine::helpText().toUtf8().constData(), stdout);
             return Success;
         case CommandLine::Command::Version:
-            printOut(QStringLiteral("velmora-cli ") + QCoreApplication::applicationVersion());
+            printOut(CliPhrase(CliPhrases::VersionLine).arg(QCoreApplication::applicationVersion()));
             return Success;
         case CommandLine::Command::Ports:
             return commandPorts();
@@ -73,11 +74,11 @@ int main(int argc, char *argv[])
         }
     } catch (const CliError &error) {
         progress.clear();
-        std::fputs(EncodeFileName("velmora-cli: " + error.text() + u'\n').constData(), stderr);
+        std::fputs(EncodeFileName(CliPhrase(CliPhrases::ProgramPrefix) + error.text() + u'\n').constData(), stderr);
         return failureStatus();
     } catch (const std::exception &error) {
         progress.clear();
-        std::fputs(EncodeFileName("velmora-cli: " + EnglishErrorLine(ReportedError::of(error)) + u'\n').constData(),
+        std::fputs(EncodeFileName(CliPhrase(CliPhrases::ProgramPrefix) + EnglishErrorLine(ReportedError::of(error)) + u'\n').constData(),
                    stderr);
         return failureStatus();
     }

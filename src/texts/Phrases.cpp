@@ -6,15 +6,8 @@
 
 namespace {
 
-// One language only, so one text a row.
-struct PhraseRow
-{
-    Phrases key;
-    const char *text; // UTF-8
-};
-
 // In the order of Phrases.
-constexpr PhraseRow PhraseRows[] = {
+constexpr PhraseRow<Phrases> PhraseRows[] = {
     {Phrases::AppCaption, "PC / Velmora"},
     {Phrases::VersionCaption, "PC / Velmora 1.1.1"},
     {Phrases::MakerPanel, "Beispiel Zapftechnik GmbH  2004 - 2026"},

@@ -1,6 +1,7 @@
 #pragma once
 // The row every table of words in both languages is written in: a key, then
 // the words in German and in English (UTF-8), in the order of IndexOfLanguage.
+// A table in one language only has a PhraseRow: a key and its text.
 
 #include "texts/Language.h"
 
@@ -12,6 +13,14 @@ struct TextRow
 {
     Key key;
     const char *text[2];
+};
+
+// The row of a table in one language only.
+template <class Key>
+struct PhraseRow
+{
+    Key key;
+    const char *text; // UTF-8
 };
 
 template <class Key>
