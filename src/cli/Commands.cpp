@@ -6,6 +6,7 @@
 #include "core/PortDirectory.h"
 #include "core/ProgramFolder.h"
 #include "core/Records.h"
+#include "core/WriteCheck.h"
 #include "core/SerialDeviceInfo.h"
 #include "core/TrafficLog.h"
 #include "core/WorkingFile.h"

@@ -2,6 +2,7 @@
 
 #include "core/Records.h"
 #include "core/WorkingFile.h"
+#include "core/WriteCheck.h"
 #include "texts/Texts.h"
 
 namespace ConfigDiff {
@@ -17,16 +18,12 @@ QList<ConfigDifference> compare(const WorkingFile &first, const WorkingFile &sec
     // One read of each file for all the records.
     const WorkingFile::Snapshot a = first.snapshot();
     const WorkingFile::Snapshot b = second.snapshot();
-    QList<ConfigDifference> out;
-    for (const RecordId &id : ConfigLayout::records(layout)) {
-        const Record ra = Record::fromFile(a, id, layout);
-        const Record rb = Record::fromFile(b, id, layout);
-        for (const auto &[key, value] : ra.values) {
-            if (ConfigLayout::heldForm(id.kind, key, value) != ConfigLayout::heldForm(id.kind, key, rb.value(key)))
-                out.append({ra.section, key, value, rb.value(key)});
-        }
-    }
-    return out;
+    // The second file's records stand where a gateway's would: the values
+    // the first would send that the second does not hold.
+    QList<Record> held;
+    for (const RecordId &id : ConfigLayout::records(layout))
+        held.append(Record::fromFile(b, id, layout));
+    return ValuesNotHeld(a, layout, {}, held);
 }
 
 QString quoted(const QString &value)

@@ -42,6 +42,12 @@ void checkStorable(const QString &fileName, bool unicode, std::initializer_list<
     }
 }
 
+// A Unicode file's text as the profile rules read it: UTF-8, with its mark.
+QByteArray unicodeText(const QByteArray &content, TextEncoding encoding)
+{
+    return IsUtf16(encoding) ? Utf16AsUtf8(content, encoding == TextEncoding::Utf16Be, nullptr) : content;
+}
+
 } // namespace
 
 std::optional<QByteArray> ReadIniFile(const QString &fileName)
@@ -89,10 +95,7 @@ QString IniValueIn(const std::optional<QByteArray> &content, const QString &sect
     const TextEncoding encoding = EncodingOf(*content);
 
     if (encoding != TextEncoding::Ansi) {
-        const QByteArray text = IsUtf16(encoding)
-                                    ? Utf16AsUtf8(*content, encoding == TextEncoding::Utf16Be, nullptr)
-                                    : *content;
-        const auto value = ProfileFile::readValue(text, section.toUtf8(), key.toUtf8());
+        const auto value = ProfileFile::readValue(unicodeText(*content, encoding), section.toUtf8(), key.toUtf8());
         if (!value)
             return def;
         QString result = QString::fromUtf8(*value);
@@ -111,6 +114,14 @@ QString IniValueIn(const std::optional<QByteArray> &content, const QString &sect
         return def;
     const auto value = ProfileFile::readValue(*content, s, k);
     return value ? Cp1252::decode(*value) : def;
+}
+
+QString IniFileText(const QByteArray &content)
+{
+    const TextEncoding encoding = EncodingOf(content);
+    if (encoding == TextEncoding::Ansi)
+        return Cp1252::decode(content);
+    return QString::fromUtf8(unicodeText(content, encoding));
 }
 
 void WriteIniValue(const QString &fileName, const QString &section, const QString &key,

@@ -22,6 +22,9 @@ QString ReadIniValue(const QString &fileName, const QString &section, const QStr
 QString IniValueIn(const std::optional<QByteArray> &content, const QString &section, const QString &key,
                    const QString &def);
 
+// The whole text of a file's bytes, decoded as IniValueIn decodes its values.
+QString IniFileText(const QByteArray &content);
+
 // Writes `value` under `key` in `section` of `fileName`, creating the file, the
 // section or the key as needed; every other line of the file stays as it was.
 // The file keeps its encoding; a Windows-1252 file whose new bytes would read

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/WorkingFile.h"
+#include "core/WriteCheck.h"
 
 #include <QDateTime>
 #include <optional>

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include "core/Records.h"
+#include "core/WriteCheck.h"
 #include "core/WorkingFile.h"
 #include "gui/LazyPage.h"
 #include "gui/WindowLanguage.h"

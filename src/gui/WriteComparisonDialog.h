@@ -5,7 +5,7 @@
 // gateway keeps its own value) and the values that may not be what was
 // meant, and the question. Saying no, the default, and Escape write nothing.
 
-#include "core/Records.h"
+#include "core/WriteCheck.h"
 #include "texts/Texts.h"
 
 #include <QDialog>

@@ -4,6 +4,7 @@
 
 #include "core/Cp1252.h"
 #include "core/Records.h"
+#include "core/WriteCheck.h"
 
 #include <QStringList>
 

@@ -8,6 +8,7 @@
 
 #include "core/ConfigLayout.h"
 #include "core/TransferRun.h"
+#include "core/WriteCheck.h"
 #include "gui/ErrorReport.h"
 #include "gui/PageControl.h"
 #include "gui/PointsPage.h"

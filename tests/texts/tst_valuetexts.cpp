@@ -3,6 +3,7 @@
 
 #include "TestMain.h"
 #include "core/Records.h"
+#include "core/WriteCheck.h"
 #include "texts/Texts.h"
 
 #include <QtTest>

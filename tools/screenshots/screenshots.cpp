@@ -14,6 +14,7 @@
 #include "core/Frame.h"
 #include "core/GatewaySession.h"
 #include "core/SerialPort.h"
+#include "core/WriteCheck.h"
 #include "gui/ElidedLabel.h"
 #include "gui/FirstPage.h"
 #include "gui/InterfacePage.h"
