@@ -2,21 +2,21 @@
 
 #include "core/ConfigLayout.h"
 #include "core/IniFile.h"
-#include "core/NetworkAddress.h"
 #include "core/PortDirectory.h"
 #include "core/ProgramFolder.h"
 #include "core/Records.h"
-#include "core/WriteCheck.h"
 #include "core/SerialDeviceInfo.h"
-#include "core/TrafficLog.h"
 #include "core/WorkingFile.h"
+#include "core/WriteCheck.h"
 #include "texts/Texts.h"
 #include "cli/CliError.h"
 #include "cli/CliFiles.h"
 #include "cli/CliTransfer.h"
+#include "cli/CommandLog.h"
 #include "cli/CommandLine.h"
 #include "cli/ConfigDiff.h"
 #include "cli/Interrupts.h"
+#include "cli/PortArgument.h"
 #include "cli/PortTable.h"
 #include "cli/ProgressBar.h"
 #include "cli/Scratch.h"
@@ -25,9 +25,6 @@
 #include <QRegularExpression>
 
 #include <cstdio>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // File names are printed with the bytes they have on the system.
 void printOut(const QString &line)
@@ -36,32 +33,6 @@ void printOut(const QString &line)
 }
 
 namespace {
-
-struct Port
-{
-    QString label;
-    QString device;
-};
-
-bool isPortName(const QString &argument)
-{
-    static const QRegularExpression comName(QStringLiteral("^COM\\d+$"), QRegularExpression::CaseInsensitiveOption);
-    return comName.match(argument).hasMatch();
-}
-
-// A name COM<n> as the window lists it (aliases in ports/ of the program
-// folder first, then the devices found), or a device path.
-Port resolvePort(const QString &argument)
-{
-    if (!isPortName(argument))
-        return {argument, argument};
-    const QVector<SerialPortEntry> ports = DiscoverSerialPorts(ProgramFolder() + QStringLiteral("ports/"));
-    for (const SerialPortEntry &entry : ports) {
-        if (entry.name.compare(argument, Qt::CaseInsensitive) == 0)
-            return {QStringLiteral("%1 (%2)").arg(entry.name, entry.device), entry.device};
-    }
-    throw CliError(QStringLiteral("%1: no such port; 'velmora-cli ports' lists the ports").arg(argument));
-}
 
 WorkingFile::Snapshot snapshotOf(const WorkingFile &file)
 {
@@ -138,89 +109,10 @@ QString programScratchPlace()
     return ProgramFolder() + QStringLiteral("velmora-cli");
 }
 
-// The --log file of a command: refused as FILE and BACKUP are, where they
-// are, before the port opens; replaced by an empty log just before the port
-// opens, so that it holds the whole conversation. A log that loses lines
-// does not stop the transfer: the end says what the transfer did, and that
-// the log is incomplete.
-class CommandLog
-{
-public:
-    // Never one of the command's configuration files, nor the file standard
-    // output goes to: replaced, it would take the configuration with it.
-    CommandLog(const CommandLine &line, const QStringList &files) : m_name(line.log)
-    {
-        if (m_name.isEmpty())
-            return;
-        for (const QString &file : files) {
-            if (file == QLatin1String("-") && writesToOutput(m_name))
-                throw CliError(QStringLiteral("%1: the log would replace standard output").arg(m_name));
-            if (!file.isEmpty() && file != QLatin1String("-") && CliFiles::sameFile(m_name, file))
-                throw CliError(QStringLiteral("%1: the log would replace %2").arg(m_name, file));
-        }
-        CliFiles::checkReplaceable(m_name);
-    }
-
-    void open(GatewaySession &session)
-    {
-        if (m_name.isEmpty())
-            return;
-        RemoveStaleTemporaryFiles(m_name);
-        m_log = std::make_unique<TrafficLog>(session);
-        try {
-            m_log->open(m_name);
-        } catch (const FileError &error) {
-            m_log.reset();
-            throw CliError(EnglishFileErrorLine(error.shownAs(m_name)));
-        }
-    }
-
-    // The status of a command that did its work (`status`, `done` saying
-    // what it did): LogIncomplete instead of Success when the log lost lines.
-    int finish(int status, const QString &done)
-    {
-        const QString failure = failureText();
-        if (failure.isEmpty())
-            return status;
-        std::fputs(
-            EncodeFileName(QStringLiteral("velmora-cli: %1; %2; the log is incomplete\n").arg(failure, done)).constData(),
-            stderr);
-        return status == Success ? LogIncomplete : status;
-    }
-
-    // `error` with a line for a log that lost lines too.
-    CliError withState(const CliError &error)
-    {
-        const QString failure = failureText();
-        if (failure.isEmpty())
-            return error;
-        return CliError(error.text() + QStringLiteral("\nvelmora-cli: %1; the log is incomplete").arg(failure));
-    }
-
-private:
-    static bool writesToOutput(const QString &name)
-    {
-        struct stat output, log;
-        return ::fstat(STDOUT_FILENO, &output) == 0 && ::stat(EncodeFileName(name).constData(), &log) == 0
-               && output.st_dev == log.st_dev && output.st_ino == log.st_ino;
-    }
-
-    // Why the log lost lines, in the words a refused file has; empty while it has not.
-    QString failureText()
-    {
-        if (!m_log || m_log->close() == 0)
-            return QString();
-        return EnglishFileErrorLine(FileError(FileError::Action::Write, m_name, FileError::Reason::SystemError, m_log->error()));
-    }
-
-    QString m_name;
-    std::unique_ptr<TrafficLog> m_log;
-};
-
 // The step every command that talks to the gateway starts with: its log
 // (when it has one) opened, so that it holds the whole conversation, then
 // the port opened and the gateway waited for, with the command's time-outs.
-void connectGateway(CliTransfer &transfer, const Port &port, const CommandLine &line, CommandLog *log)
+void connectGateway(CliTransfer &transfer, const CommandPort &port, const CommandLine &line, CommandLog *log)
 {
     if (log)
         log->open(transfer.session());
@@ -246,7 +138,7 @@ namespace {
 int commandReadToOutput(const CommandLine &line, ProgressBar &progress)
 {
     CommandLog log(line, {QStringLiteral("-")});
-    const Port port = resolvePort(line.arguments.at(0));
+    const CommandPort port = PortArgument::resolve(line.arguments.at(0));
     try {
         QByteArray content;
         QString summary;
@@ -303,7 +195,7 @@ int commandRead(const CommandLine &line, ProgressBar &progress)
     const QString target = CliFiles::checkReplaceable(file);
     CommandLog log(line, {file});
     const std::optional<QByteArray> before = CliFiles::readProfile(file);
-    const Port port = resolvePort(line.arguments.at(0));
+    const CommandPort port = PortArgument::resolve(line.arguments.at(0));
     try {
         // The copy the read fills lies beside FILE: a disk too full for FILE
         // is known before the port opens.
@@ -337,117 +229,183 @@ QString shellWord(const QString &word)
     return u'\'' + QString(word).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
 }
 
+// What write settles before the port opens: FILE with every value checked
+// for every firmware (nothing is sent from a file that would shift a field),
+// and the backup's place.
+struct WritePlan
+{
+    QString file;
+    QByteArray source;
+    WorkingFile::Snapshot snapshot;
+    bool backup = false;
+    QString backupTarget;
+    std::optional<QByteArray> backupBefore;
+};
+
+WritePlan planWrite(const CommandLine &line)
+{
+    WritePlan plan;
+    plan.file = line.arguments.at(1);
+    plan.source = existingProfile(plan.file);
+    plan.snapshot = snapshotOf(WorkingFile::held(plan.source));
+    if (!HoldsAnyRecord(plan.snapshot))
+        throw CliError(NoRecordsText(plan.file, Language::English));
+    const QList<ValueProblem> problems = CheckFile(plan.snapshot, ConfigLayout::largestLayout());
+    if (!problems.isEmpty())
+        throw CliError(QStringLiteral("%1: ").arg(plan.file) + ValueProblemsText(problems, Language::English));
+    plan.backup = !line.backup.isEmpty();
+    if (plan.backup) {
+        if (CliFiles::sameFile(line.backup, plan.file))
+            throw CliError(QStringLiteral("%1: the backup would replace the file to be written").arg(line.backup));
+        plan.backupTarget = CliFiles::checkReplaceable(line.backup);
+        plan.backupBefore = CliFiles::readProfile(line.backup);
+    }
+    return plan;
+}
+
+// A write on a connected gateway, step by step.
+class WriteSteps
+{
+public:
+    WriteSteps(const CommandLine &line, const WritePlan &plan, const CommandPort &port, CliTransfer &transfer,
+               CommandLog &log)
+        : m_line(line), m_plan(plan), m_port(port), m_transfer(transfer), m_log(log)
+    {
+    }
+
+    // A file the tool cannot vouch for is compared with the gateway first:
+    // nothing is written that the user has not seen change. The command's
+    // status when it ends here (a dry run).
+    std::optional<int> compare()
+    {
+        const WriteCheck check = CheckWrite(m_plan.snapshot, m_transfer.features(), m_transfer.versionText());
+        if (!m_line.dryRun && check.vouchedFor())
+            return std::nullopt;
+        m_kept = m_transfer.readToMemory(QStringLiteral("Comparing"),
+                                         QStringLiteral("the comparison failed, nothing written: "));
+        checkInterrupt();
+        const WriteComparison comparison = CompareWrite(m_plan.snapshot, m_transfer.features(), check, m_kept);
+        printComparison(comparison, m_line.quiet);
+        if (m_line.dryRun)
+            return m_log.finish(comparison.changesNothing() ? Success : Differences,
+                                QStringLiteral("compared, nothing written"));
+        if (!comparison.changesNothing() && !m_line.force)
+            throw CliError(QStringLiteral("%1: nothing written: ").arg(m_port.label)
+                           + ComparisonSummaryText(comparison, Language::English)
+                           + QStringLiteral("\nvelmora-cli: --force writes it all the same; --dry-run lists the changes"));
+        return std::nullopt;
+    }
+
+    // The gateway read into BACKUP (its copy `copy` in `scratch`) before
+    // anything is sent.
+    void backUp(Scratch &scratch, const QString &copy)
+    {
+        if (!m_plan.backup)
+            return;
+        readInto(m_transfer, copy, m_line.backup, QStringLiteral("Backing up"),
+                 QStringLiteral("backup failed, nothing written: "));
+        scratch.remove("backup.ini");
+        if (!m_line.quiet)
+            printOut(QStringLiteral("%1: %2 records saved in %3 (%4)")
+                         .arg(m_port.label).arg(m_transfer.records()).arg(m_line.backup, firmwareNote(m_transfer)));
+        m_done = QStringLiteral("backup saved in %1, ").arg(m_line.backup);
+    }
+
+    // The write-all, its answers stored in `copy`. The command's status when
+    // it ends here: the gateway did not take every value, or nothing is
+    // read back.
+    std::optional<int> send(const QString &copy)
+    {
+        try {
+            m_transfer.run(TransferRun::Kind::WriteAll, copy, QStringLiteral("Writing"),
+                           QStringLiteral("writing stopped, the gateway may hold part of %1: ").arg(m_plan.file),
+                           m_kept);
+            checkInterrupt();
+        } catch (const CliError &error) {
+            if (!m_plan.backup)
+                throw;
+            // The gateway may hold a mix of old and new: say how to go back.
+            throw CliError(error.text()
+                           + QStringLiteral("\nvelmora-cli: to restore the gateway from the backup: velmora-cli write %1 %2")
+                                 .arg(shellWord(m_line.arguments.at(0)),
+                                      shellWord(QFileInfo(m_line.backup).absoluteFilePath())));
+        }
+        m_done += QStringLiteral("configuration written");
+        if (!m_line.quiet)
+            printOut(QStringLiteral("%1: %2 records written from %3 (%4)")
+                         .arg(m_port.label).arg(m_transfer.records()).arg(m_plan.file, firmwareNote(m_transfer)));
+        const QList<ValueDifference> notTaken = m_transfer.notTaken();
+        printValuesNotHeld(notTaken);
+        if (!notTaken.isEmpty()) {
+            std::fprintf(stderr, "velmora-cli: %s: the gateway did not take %d value(s)\n",
+                         EncodeFileName(m_port.label).constData(), int(notTaken.size()));
+            return m_log.finish(Differences, m_done + QStringLiteral(", not all of it taken"));
+        }
+        if (!m_line.verify)
+            return m_log.finish(Success, m_done);
+        return std::nullopt;
+    }
+
+    // Read back into memory and compared as the echoes were: what the file
+    // would store of it could lose a name's blanks. The command's status.
+    int verify()
+    {
+        const QList<Record> held = m_transfer.readToMemory(QStringLiteral("Verifying"),
+                                                           QStringLiteral("written, but the check failed: "));
+        checkInterrupt();
+        const QList<ValueDifference> differences = ValuesNotHeld(m_plan.snapshot, m_transfer.features(), m_kept, held);
+        printValuesNotHeld(differences);
+        if (!differences.isEmpty()) {
+            std::fprintf(stderr, "velmora-cli: %s: the gateway holds %d value(s) other than written\n",
+                         EncodeFileName(m_port.label).constData(), int(differences.size()));
+            return m_log.finish(Differences, m_done + QStringLiteral(", but the gateway holds values other than written"));
+        }
+        if (!m_line.quiet)
+            printOut(QStringLiteral("%1: the gateway holds what was written").arg(m_port.label));
+        return m_log.finish(Success, m_done + QStringLiteral(" and confirmed"));
+    }
+
+private:
+    const CommandLine &m_line;
+    const WritePlan &m_plan;
+    const CommandPort &m_port;
+    CliTransfer &m_transfer;
+    CommandLog &m_log;
+    QList<Record> m_kept; // the gateway's records read by the comparison
+    QString m_done;       // what the write did so far, for a log's last word
+};
+
 } // namespace
 
 int commandWrite(const CommandLine &line, ProgressBar &progress)
 {
-    const QString &file = line.arguments.at(1);
-    const QByteArray source = existingProfile(file);
-    // Every value is checked before the port is opened, for every firmware:
-    // nothing is sent from a file that would shift a field.
-    const WorkingFile::Snapshot snapshot = snapshotOf(WorkingFile::held(source));
-    if (!HoldsAnyRecord(snapshot))
-        throw CliError(NoRecordsText(file, Language::English));
-    const QList<ValueProblem> problems = CheckFile(snapshot, ConfigLayout::largestLayout());
-    if (!problems.isEmpty())
-        throw CliError(QStringLiteral("%1: ").arg(file) + ValueProblemsText(problems, Language::English));
-    const bool backup = !line.backup.isEmpty();
-    std::optional<QByteArray> backupBefore;
-    QString backupTarget;
-    if (backup) {
-        if (CliFiles::sameFile(line.backup, file))
-            throw CliError(QStringLiteral("%1: the backup would replace the file to be written").arg(line.backup));
-        backupTarget = CliFiles::checkReplaceable(line.backup);
-        backupBefore = CliFiles::readProfile(line.backup);
-    }
-    CommandLog log(line, {file, line.backup});
-    const Port port = resolvePort(line.arguments.at(0));
+    const WritePlan plan = planWrite(line);
+    CommandLog log(line, {plan.file, line.backup});
+    const CommandPort port = PortArgument::resolve(line.arguments.at(0));
     try {
-        if (backup)
+        if (plan.backup)
             RemoveStaleTemporaryFiles(line.backup);
         // Beside the backup, or in the program's folder without one. Every
         // copy is made before the port opens: a full disk stops nothing
         // half way.
-        Scratch scratch(backup ? backupTarget : programScratchPlace(), line.backup);
+        Scratch scratch(plan.backup ? plan.backupTarget : programScratchPlace(), line.backup);
         const QString backupCopy =
-            backup ? scratch.copy("backup.ini", backupBefore ? *backupBefore : DefaultIniContent()) : QString();
+            plan.backup ? scratch.copy("backup.ini", plan.backupBefore ? *plan.backupBefore : DefaultIniContent())
+                          : QString();
         // The write-all stores the gateway's answers in its working file: a
         // copy, so that FILE stays the configuration it was. What was sent
         // stays in memory.
-        const QString writeCopy = line.dryRun ? QString() : scratch.copy("write.ini", source);
+        const QString writeCopy = line.dryRun ? QString() : scratch.copy("write.ini", plan.source);
         CliTransfer transfer(port.label, scratch.path("strays.ini"), progress);
         connectGateway(transfer, port, line, &log);
 
-        // A file the tool cannot vouch for is compared with the gateway first:
-        // nothing is written that the user has not seen change.
-        const WriteCheck check = CheckWrite(snapshot, transfer.features(), transfer.versionText());
-        QList<Record> kept;
-        if (line.dryRun || !check.vouchedFor()) {
-            kept = transfer.readToMemory(QStringLiteral("Comparing"),
-                                         QStringLiteral("the comparison failed, nothing written: "));
-            checkInterrupt();
-            const WriteComparison comparison = CompareWrite(snapshot, transfer.features(), check, kept);
-            printComparison(comparison, line.quiet);
-            if (line.dryRun)
-                return log.finish(comparison.changesNothing() ? Success : Differences,
-                                  QStringLiteral("compared, nothing written"));
-            if (!comparison.changesNothing() && !line.force)
-                throw CliError(QStringLiteral("%1: nothing written: ").arg(port.label)
-                               + ComparisonSummaryText(comparison, Language::English)
-                               + QStringLiteral("\nvelmora-cli: --force writes it all the same; --dry-run lists the changes"));
-        }
-
-        QString done;
-        if (backup) {
-            readInto(transfer, backupCopy, line.backup, QStringLiteral("Backing up"),
-                     QStringLiteral("backup failed, nothing written: "));
-            scratch.remove("backup.ini");
-            if (!line.quiet)
-                printOut(QStringLiteral("%1: %2 records saved in %3 (%4)")
-                             .arg(port.label).arg(transfer.records()).arg(line.backup, firmwareNote(transfer)));
-            done = QStringLiteral("backup saved in %1, ").arg(line.backup);
-        }
-
-        try {
-            transfer.run(TransferRun::Kind::WriteAll, writeCopy, QStringLiteral("Writing"),
-                         QStringLiteral("writing stopped, the gateway may hold part of %1: ").arg(file), kept);
-            checkInterrupt();
-        } catch (const CliError &error) {
-            if (!backup)
-                throw;
-            // The gateway may hold a mix of old and new: say how to go back.
-            throw CliError(error.text() + QStringLiteral("\nvelmora-cli: to restore the gateway from the backup: velmora-cli write %1 %2")
-                                              .arg(shellWord(line.arguments.at(0)), shellWord(QFileInfo(line.backup).absoluteFilePath())));
-        }
-        done += QStringLiteral("configuration written");
-        if (!line.quiet)
-            printOut(QStringLiteral("%1: %2 records written from %3 (%4)")
-                         .arg(port.label).arg(transfer.records()).arg(file, firmwareNote(transfer)));
-        const QList<ValueDifference> notTaken = transfer.notTaken();
-        printValuesNotHeld(notTaken);
-        if (!notTaken.isEmpty()) {
-            std::fprintf(stderr, "velmora-cli: %s: the gateway did not take %d value(s)\n",
-                         EncodeFileName(port.label).constData(), int(notTaken.size()));
-            return log.finish(Differences, done + QStringLiteral(", not all of it taken"));
-        }
-        if (!line.verify)
-            return log.finish(Success, done);
-
-        // Read back into memory and compared as the echoes were: what the file
-        // would store of it could lose a name's blanks.
-        const QList<Record> held = transfer.readToMemory(QStringLiteral("Verifying"),
-                                                         QStringLiteral("written, but the check failed: "));
-        checkInterrupt();
-        const QList<ValueDifference> differences = ValuesNotHeld(snapshot, transfer.features(), kept, held);
-        printValuesNotHeld(differences);
-        if (!differences.isEmpty()) {
-            std::fprintf(stderr, "velmora-cli: %s: the gateway holds %d value(s) other than written\n",
-                         EncodeFileName(port.label).constData(), int(differences.size()));
-            return log.finish(Differences, done + QStringLiteral(", but the gateway holds values other than written"));
-        }
-        if (!line.quiet)
-            printOut(QStringLiteral("%1: the gateway holds what was written").arg(port.label));
-        return log.finish(Success, done + QStringLiteral(" and confirmed"));
+        WriteSteps steps(line, plan, port, transfer, log);
+        if (const std::optional<int> status = steps.compare())
+            return *status;
+        steps.backUp(scratch, backupCopy);
+        if (const std::optional<int> status = steps.send(writeCopy))
+            return *status;
+        return steps.verify();
     } catch (const CliError &error) {
         throw log.withState(error);
     }
@@ -533,26 +491,13 @@ int commandDiff(const CommandLine &line)
     return printDifferences(copies[0], copies[1], ConfigDiff::largestLayout());
 }
 
-// diff's first argument names a gateway when it is a port name COM<n> that
-// is no file here, or a character device other than /dev/null (or a
-// missing one: an unplugged adapter), or a network address.
-bool namesAGateway(const QString &argument)
-{
-    if (NetworkAddress::looksLikeAddress(argument))
-        return true;
-    struct stat st;
-    if (::stat(EncodeFileName(argument).constData(), &st) != 0)
-        return isPortName(argument) || argument.startsWith(QLatin1String("/dev/"));
-    return S_ISCHR(st.st_mode) && QFileInfo(argument).canonicalFilePath() != QLatin1String("/dev/null");
-}
-
 // The gateway against FILE, as writing FILE would change it: a read-all into
 // a private copy, compared for the records the firmware has. Neither FILE
 // nor the gateway is changed.
 int commandDiffGateway(const CommandLine &line, ProgressBar &progress)
 {
     const QByteArray content = existingProfile(line.arguments.at(1));
-    const Port port = resolvePort(line.arguments.at(0));
+    const CommandPort port = PortArgument::resolve(line.arguments.at(0));
     // Only replies outside the run would be stored there.
     Scratch scratch(programScratchPlace(), QString());
     CliTransfer transfer(port.label, scratch.path("strays.ini"), progress);

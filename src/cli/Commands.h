@@ -3,12 +3,11 @@
 // exit status; errors are thrown as CliError.
 
 #include "cli/CommandLine.h"
+#include "cli/ExitStatus.h"
 
 #include <QString>
 
 class ProgressBar;
-
-enum Status { Success = 0, Differences = 1, Failure = 2, LogIncomplete = 3 };
 
 // One line on standard output, file names with the bytes they have.
 void printOut(const QString &line);
@@ -26,7 +25,5 @@ int commandWrite(const CommandLine &line, ProgressBar &progress);
 int commandCheck(const CommandLine &line);
 // diff FILE1 FILE2: the values that differ.
 int commandDiff(const CommandLine &line);
-// True when diff's first argument names a gateway rather than a file.
-bool namesAGateway(const QString &argument);
 // diff PORT FILE: what writing FILE would change on the gateway.
 int commandDiffGateway(const CommandLine &line, ProgressBar &progress);

@@ -9,6 +9,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Interrupts.h"
+#include "cli/PortArgument.h"
 #include "cli/ProgressBar.h"
 #include "texts/CliPhrases.h"
 
@@ -66,7 +67,7 @@ int main(int argc, char *argv[])
         case CommandLine::Command::Write:
             return commandWrite(line, progress);
         case CommandLine::Command::Diff:
-            if (namesAGateway(line.arguments.at(0)))
+            if (PortArgument::namesAGateway(line.arguments.at(0)))
                 return commandDiffGateway(line, progress);
             return commandDiff(line);
         case CommandLine::Command::Check:

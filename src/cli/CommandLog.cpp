@@ -1,0 +1,74 @@
+#include "cli/CommandLog.h"
+
+#include "core/FileName.h"
+#include "core/SafeFile.h"
+#include "core/TrafficLog.h"
+#include "cli/CliFiles.h"
+#include "cli/CliTransfer.h"
+#include "cli/ExitStatus.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CommandLog::CommandLog(const CommandLine &line, const QStringList &files) : m_name(line.log)
+{
+    if (m_name.isEmpty())
+        return;
+    for (const QString &file : files) {
+        if (file == QLatin1String("-") && writesToOutput(m_name))
+            throw CliError(QStringLiteral("%1: the log would replace standard output").arg(m_name));
+        if (!file.isEmpty() && file != QLatin1String("-") && CliFiles::sameFile(m_name, file))
+            throw CliError(QStringLiteral("%1: the log would replace %2").arg(m_name, file));
+    }
+    CliFiles::checkReplaceable(m_name);
+}
+
+CommandLog::~CommandLog() = default;
+
+void CommandLog::open(GatewaySession &session)
+{
+    if (m_name.isEmpty())
+        return;
+    RemoveStaleTemporaryFiles(m_name);
+    m_log = std::make_unique<TrafficLog>(session);
+    try {
+        m_log->open(m_name);
+    } catch (const FileError &error) {
+        m_log.reset();
+        throw CliError(EnglishFileErrorLine(error.shownAs(m_name)));
+    }
+}
+
+int CommandLog::finish(int status, const QString &done)
+{
+    const QString failure = failureText();
+    if (failure.isEmpty())
+        return status;
+    std::fputs(
+        EncodeFileName(QStringLiteral("velmora-cli: %1; %2; the log is incomplete\n").arg(failure, done)).constData(),
+        stderr);
+    return status == Success ? LogIncomplete : status;
+}
+
+CliError CommandLog::withState(const CliError &error)
+{
+    const QString failure = failureText();
+    if (failure.isEmpty())
+        return error;
+    return CliError(error.text() + QStringLiteral("\nvelmora-cli: %1; the log is incomplete").arg(failure));
+}
+
+bool CommandLog::writesToOutput(const QString &name)
+{
+    struct stat output, log;
+    return ::fstat(STDOUT_FILENO, &output) == 0 && ::stat(EncodeFileName(name).constData(), &log) == 0
+           && output.st_dev == log.st_dev && output.st_ino == log.st_ino;
+}
+
+QString CommandLog::failureText()
+{
+    if (!m_log || m_log->close() == 0)
+        return QString();
+    return EnglishFileErrorLine(FileError(FileError::Action::Write, m_name, FileError::Reason::SystemError, m_log->error()));
+}
