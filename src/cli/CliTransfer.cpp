@@ -5,6 +5,7 @@
 #include "texts/Texts.h"
 #include "cli/CliError.h"
 #include "cli/Interrupts.h"
+#include "cli/JsonReport.h"
 #include "cli/ProgressBar.h"
 
 #include <QEventLoop>
@@ -46,6 +47,7 @@ QString CliTransfer::failure(const QString &reason) const
 
 void CliTransfer::connectTo(const QString &device, int timeoutMs)
 {
+    JsonReport::enter(JsonReport::Stage::Connect);
     PortFailure refusal;
     if (!m_session.connectTo(device, &refusal)) {
         // A file, a folder or another kind of device: say so, not just the errno.
@@ -97,6 +99,7 @@ void CliTransfer::connectTo(const QString &device, int timeoutMs)
         m_session.disconnect();
         throw CliError(error.isEmpty() ? failure(CliPhrase(CliPhrases::NoAnswer)) : error);
     }
+    JsonReport::gateway(m_label, versionText());
 }
 
 QList<Record> CliTransfer::readToMemory(const QString &title, const QString &context)
@@ -182,8 +185,10 @@ void CliTransfer::run(TransferRun::Kind kind, const QString &workPath, const QSt
     m_file.setPath(m_straysPath);
     m_session.writer().drain();
     m_progress.clear();
-    if (!interrupted && ((result && result->ok()) || (!m_notTaken.isEmpty() && lost.isEmpty())))
+    if (!interrupted && ((result && result->ok()) || (!m_notTaken.isEmpty() && lost.isEmpty()))) {
+        JsonReport::recordsHandled(m_records);
         return;
+    }
     if (!refused.isEmpty())
         throw CliError(failure(refused));
 

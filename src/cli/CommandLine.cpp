@@ -57,7 +57,8 @@ CommandLine CommandLine::parse(const QStringList &argv)
     const QCommandLineOption dryRun(QStringLiteral("dry-run"), QString());
     const QCommandLineOption firmware(QStringLiteral("firmware"), QString(), QStringLiteral("version"));
     const QCommandLineOption log(QStringLiteral("log"), QString(), QStringLiteral("file"));
-    parser.addOptions({help, version, quiet, timeout, replyTimeout, connectTimeout, backup, noVerify, force, dryRun, firmware, log});
+    const QCommandLineOption json(QStringLiteral("json"), QString());
+    parser.addOptions({help, version, quiet, timeout, replyTimeout, connectTimeout, backup, noVerify, force, dryRun, firmware, log, json});
     if (!parser.parse(argv)) {
         QString text = parser.errorText();
         if (text.endsWith(u'.'))
@@ -136,6 +137,11 @@ CommandLine CommandLine::parse(const QStringList &argv)
     onlyFor(replyTimeout, {Command::Read, Command::Write, Command::Diff});
     onlyFor(connectTimeout, {Command::Read, Command::Write, Command::Diff});
     onlyFor(log, {Command::Read, Command::Write});
+    onlyFor(json, {Command::Read, Command::Write, Command::Diff, Command::Check});
+    line.json = parser.isSet(json);
+    // Standard output holds the one document.
+    if (line.json && line.command == Command::Read && line.arguments.at(1) == QLatin1String("-"))
+        throw CliError(CliPhrase(CliPhrases::JsonNeedsFile) + seeHelp());
 
     // "-" stands for standard output only where a file is produced and
     // nothing else is: the read's FILE.

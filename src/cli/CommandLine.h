@@ -17,6 +17,7 @@ struct CommandLine
     bool dryRun = false;   // write --dry-run: compare only
     QString firmware;      // check --firmware
     bool quiet = false;
+    bool json = false;     // --json: one JSON document on standard output
     int timeoutMs = 10000; // connect --timeout
     int replyTimeoutMs = 3000; // --reply-timeout: each reply of a run
     int connectTimeoutMs = 5000; // --connect-timeout: a network port's server

@@ -16,6 +16,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConfigDiff.h"
 #include "cli/Interrupts.h"
+#include "cli/JsonReport.h"
 #include "cli/PortArgument.h"
 #include "cli/PortTable.h"
 #include "cli/ProgressBar.h"
@@ -29,10 +30,19 @@
 // File names are printed with the bytes they have on the system.
 void printOut(const QString &line)
 {
+    if (JsonReport::holdsOutput())
+        return;
     std::fputs(EncodeFileName(line + u'\n').constData(), stdout);
 }
 
 namespace {
+
+// A "note:" line, and a note of the JSON report.
+void printNote(const QString &text)
+{
+    printOut(QStringLiteral("note: ") + text);
+    JsonReport::note(text);
+}
 
 WorkingFile::Snapshot snapshotOf(const WorkingFile &file)
 {
@@ -62,6 +72,7 @@ QByteArray existingProfile(const QString &file)
 // One line per value the gateway holds other than it was sent.
 void printValuesNotHeld(const QList<ValueDifference> &differences)
 {
+    JsonReport::valuesNotHeld(differences);
     for (const ValueDifference &d : differences)
         printOut(QStringLiteral("[%1] %2: sent %3, gateway has %4")
                      .arg(d.section, d.key, ConfigDiff::quoted(d.first), ConfigDiff::quoted(d.second)));
@@ -71,6 +82,7 @@ void printValuesNotHeld(const QList<ValueDifference> &differences)
 // (on standard output, like diff), and the summary.
 void printComparison(const WriteComparison &comparison, bool quiet)
 {
+    JsonReport::comparison(comparison);
     for (const QString &line : WhyComparedLines(comparison.check, Language::English))
         printOut(QStringLiteral("note: ") + line);
     for (const QString &missing : MissingLines(comparison.check.missing, Language::English))
@@ -119,6 +131,7 @@ void connectGateway(CliTransfer &transfer, const CommandPort &port, const Comman
     transfer.setReplyTimeout(line.replyTimeoutMs);
     transfer.session().setConnectTimeout(line.connectTimeoutMs);
     transfer.connectTo(port.device, line.timeoutMs);
+    JsonReport::enter(JsonReport::Stage::Read);
 }
 
 } // namespace
@@ -205,6 +218,7 @@ int commandRead(const CommandLine &line, ProgressBar &progress)
         CliTransfer transfer(port.label, scratch.path("strays.ini"), progress);
         connectGateway(transfer, port, line, &log);
         readInto(transfer, copy, file, QStringLiteral("Reading"));
+        JsonReport::valuesRead(before, Scratch::contents(copy));
         if (!line.quiet) {
             printOut(QStringLiteral("%1: %2 records read into %3 (%4)")
                          .arg(port.label).arg(transfer.records()).arg(file, firmwareNote(transfer)));
@@ -248,11 +262,13 @@ WritePlan planWrite(const CommandLine &line)
     plan.file = line.arguments.at(1);
     plan.source = existingProfile(plan.file);
     plan.snapshot = snapshotOf(WorkingFile::held(plan.source));
+    JsonReport::enter(JsonReport::Stage::Values);
     if (!HoldsAnyRecord(plan.snapshot))
         throw CliError(NoRecordsText(plan.file, Language::English));
     const QList<ValueProblem> problems = CheckFile(plan.snapshot, ConfigLayout::largestLayout());
     if (!problems.isEmpty())
         throw CliError(QStringLiteral("%1: ").arg(plan.file) + ValueProblemsText(problems, Language::English));
+    JsonReport::enter(JsonReport::Stage::File);
     plan.backup = !line.backup.isEmpty();
     if (plan.backup) {
         if (CliFiles::sameFile(line.backup, plan.file))
@@ -289,10 +305,12 @@ public:
         if (m_line.dryRun)
             return m_log.finish(comparison.changesNothing() ? Success : Differences,
                                 QStringLiteral("compared, nothing written"));
-        if (!comparison.changesNothing() && !m_line.force)
+        if (!comparison.changesNothing() && !m_line.force) {
+            JsonReport::enter(JsonReport::Stage::Changes);
             throw CliError(QStringLiteral("%1: nothing written: ").arg(m_port.label)
                            + ComparisonSummaryText(comparison, Language::English)
                            + QStringLiteral("\nvelmora-cli: --force writes it all the same; --dry-run lists the changes"));
+        }
         return std::nullopt;
     }
 
@@ -302,6 +320,7 @@ public:
     {
         if (!m_plan.backup)
             return;
+        JsonReport::enter(JsonReport::Stage::Backup);
         readInto(m_transfer, copy, m_line.backup, QStringLiteral("Backing up"),
                  QStringLiteral("backup failed, nothing written: "));
         scratch.remove("backup.ini");
@@ -316,6 +335,7 @@ public:
     // read back.
     std::optional<int> send(const QString &copy)
     {
+        JsonReport::enter(JsonReport::Stage::Write);
         try {
             m_transfer.run(TransferRun::Kind::WriteAll, copy, QStringLiteral("Writing"),
                            QStringLiteral("writing stopped, the gateway may hold part of %1: ").arg(m_plan.file),
@@ -350,6 +370,7 @@ public:
     // would store of it could lose a name's blanks. The command's status.
     int verify()
     {
+        JsonReport::enter(JsonReport::Stage::Verify);
         const QList<Record> held = m_transfer.readToMemory(QStringLiteral("Verifying"),
                                                            QStringLiteral("written, but the check failed: "));
         checkInterrupt();
@@ -432,6 +453,7 @@ int commandCheck(const CommandLine &line)
         throw CliError(QStringLiteral("%1 holds no settings of the Velmora; nothing to check").arg(file));
     bool problems = false;
     const WriteCheck check = CheckWrite(snapshot, features, firmware);
+    JsonReport::checked(check, named && check.holdsRecords);
     for (const ValueProblem &problem : check.problems) {
         printOut(ValueProblemText(problem, Language::English));
         problems = true;
@@ -445,17 +467,19 @@ int commandCheck(const CommandLine &line)
     for (const ValueProblem &doubt : check.doubts)
         printOut(QStringLiteral("warning: ") + ValueProblemText(doubt, Language::English));
     if (!named && !recorded.isEmpty())
-        printOut(QStringLiteral("note: [SOURCE] names firmware '%1', which is no version; "
-                                "missing keys are checked with --firmware").arg(recorded));
+        printNote(QStringLiteral("[SOURCE] names firmware '%1', which is no version; "
+                                 "missing keys are checked with --firmware").arg(recorded));
     if (!line.firmware.isEmpty()) {
         // The verdict write gives: a file it cannot vouch for is compared first.
         if (check.vouchedFor() && !check.skipped.isEmpty())
-            printOut(QStringLiteral("note: ") + SkippedRecordsText(check.skipped, Language::English));
+            printNote(SkippedRecordsText(check.skipped, Language::English));
         if (!check.vouchedFor()) {
             for (const QString &reason : WhyComparedLines(check, Language::English))
-                printOut(QStringLiteral("note: ") + reason);
-            printOut(QStringLiteral("write would compare %1 with a gateway of firmware %2 first")
-                         .arg(file, line.firmware));
+                printNote(reason);
+            const QString verdict =
+                QStringLiteral("write would compare %1 with a gateway of firmware %2 first").arg(file, line.firmware);
+            printOut(verdict);
+            JsonReport::note(verdict);
             problems = true;
         }
     }
@@ -474,6 +498,7 @@ int printDifferences(const WorkingFile &first, const WorkingFile &second, const 
     } catch (const FileError &error) {
         throw CliError(EnglishErrorLine(error));
     }
+    JsonReport::differences(differences);
     for (const ConfigDifference &d : differences)
         printOut(QStringLiteral("[%1] %2: %3 -> %4")
                      .arg(d.section, d.key, ConfigDiff::quoted(d.first), ConfigDiff::quoted(d.second)));
@@ -507,10 +532,11 @@ int commandDiffGateway(const CommandLine &line, ProgressBar &progress)
     const QList<Record> gateway = transfer.readToMemory(QStringLiteral("Reading"));
     checkInterrupt();
     const WorkingFile::Snapshot snapshot = snapshotOf(WorkingFile::held(content));
-    const QList<ValueDifference> changes =
+    const WriteComparison comparison =
         CompareWrite(snapshot, transfer.features(), CheckWrite(snapshot, transfer.features(), transfer.versionText()),
-                     gateway)
-            .changes;
+                     gateway);
+    JsonReport::comparison(comparison);
+    const QList<ValueDifference> &changes = comparison.changes;
     for (const ValueDifference &d : changes)
         printOut(QStringLiteral("[%1] %2: %3 -> %4")
                      .arg(d.section, d.key, ConfigDiff::quoted(d.first), ConfigDiff::quoted(d.second)));

@@ -5,6 +5,7 @@
 #include "core/PortDirectory.h"
 #include "core/ProgramFolder.h"
 #include "cli/CliError.h"
+#include "cli/JsonReport.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@ bool isPortName(const QString &argument)
 
 CommandPort resolve(const QString &argument)
 {
+    JsonReport::enter(JsonReport::Stage::Port);
     if (!isPortName(argument))
         return {argument, argument};
     const QVector<SerialPortEntry> ports = DiscoverSerialPorts(ProgramFolder() + QStringLiteral("ports/"));

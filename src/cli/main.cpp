@@ -9,6 +9,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Interrupts.h"
+#include "cli/JsonReport.h"
 #include "cli/PortArgument.h"
 #include "cli/ProgressBar.h"
 #include "texts/CliPhrases.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -34,6 +36,18 @@ int failureStatus()
     return interrupts && interrupts->raised() ? 128 + interrupts->signal() : Failure;
 }
 
+// The error's line on standard error, and in the JSON report when there is
+// one; the status of a failed command.
+int reportFailure(ProgressBar &progress, const QString &words)
+{
+    progress.clear();
+    std::fputs(EncodeFileName(CliPhrase(CliPhrases::ProgramPrefix) + words + u'\n').constData(), stderr);
+    const int status = failureStatus();
+    const Interrupts *interrupts = Interrupts::instance();
+    JsonReport::fail(words, status, interrupts && interrupts->raised());
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -49,8 +63,14 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << DecodeFileName(QByteArray(argv[i]));
     ProgressBar progress(false);
+    // Kept from the start when asked for, so that a bad command line is
+    // reported in it too; parsing tells whether it was an option at all.
+    std::optional<JsonReport> report;
+    if (arguments.contains(QStringLiteral("--json")))
+        report.emplace();
     try {
         const CommandLine line = CommandLine::parse(arguments);
+        JsonReport::begin(line);
         progress = ProgressBar(!line.quiet && ProgressBar::stderrIsTerminal());
         Interrupts::install();
         switch (line.command) {
@@ -63,25 +83,20 @@ int main(int argc, char *argv[])
         case CommandLine::Command::Ports:
             return commandPorts();
         case CommandLine::Command::Read:
-            return commandRead(line, progress);
+            return JsonReport::finish(commandRead(line, progress));
         case CommandLine::Command::Write:
-            return commandWrite(line, progress);
+            return JsonReport::finish(commandWrite(line, progress));
         case CommandLine::Command::Diff:
             if (PortArgument::namesAGateway(line.arguments.at(0)))
-                return commandDiffGateway(line, progress);
-            return commandDiff(line);
+                return JsonReport::finish(commandDiffGateway(line, progress));
+            return JsonReport::finish(commandDiff(line));
         case CommandLine::Command::Check:
-            return commandCheck(line);
+            return JsonReport::finish(commandCheck(line));
         }
     } catch (const CliError &error) {
-        progress.clear();
-        std::fputs(EncodeFileName(CliPhrase(CliPhrases::ProgramPrefix) + error.text() + u'\n').constData(), stderr);
-        return failureStatus();
+        return reportFailure(progress, error.text());
     } catch (const std::exception &error) {
-        progress.clear();
-        std::fputs(EncodeFileName(CliPhrase(CliPhrases::ProgramPrefix) + EnglishErrorLine(ReportedError::of(error)) + u'\n').constData(),
-                   stderr);
-        return failureStatus();
+        return reportFailure(progress, EnglishErrorLine(ReportedError::of(error)));
     }
     return Failure;
 }

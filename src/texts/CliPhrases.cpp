@@ -70,6 +70,9 @@ constexpr PhraseRow<CliPhrases> CliPhraseRows[] = {
     "                              checked as FILE is and replaced by a new file; a LOG\n"
     "                              that cannot be written completely does not stop the\n"
     "                              transfer (status 3).\n"
+    "  --json                      read, write, diff, check: one JSON document on\n"
+    "                              standard output instead of lines for people (see\n"
+    "                              velmora-cli(1), JSON OUTPUT); the status is the same.\n"
     "  -q, --quiet                 No progress and no summary; errors are still shown.\n"
     "  -h, --help                  Show this help.\n"
     "  -V, --version               Show the version.\n"
@@ -124,6 +127,7 @@ constexpr PhraseRow<CliPhrases> CliPhraseRows[] = {
     {CliPhrases::BackupNeedsName, "--backup needs a file name"},
     {CliPhrases::LogNeedsName, "--log needs a file name"},
     {CliPhrases::DryRunWith, "--dry-run writes nothing; --%1 does not go with it"},
+    {CliPhrases::JsonNeedsFile, "--json writes its report to standard output; give read a FILE other than -"},
     {CliPhrases::BadSeconds, "--%1 takes a number of seconds above 0 and up to %2, not '%3'"},
     // files
     {CliPhrases::FileTooLarge, "%1: is not a configuration file (larger than %2 KiB)"},

@@ -32,6 +32,7 @@ enum class CliPhrases {
     BackupNeedsName,
     LogNeedsName,
     DryRunWith,
+    JsonNeedsFile,
     BadSeconds,
     // files
     FileTooLarge,
