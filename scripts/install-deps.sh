@@ -2,7 +2,7 @@
 # Installs what building and running the tool needs on Debian 12; with
 # --tests also what its tests and the check of its Debian packages need
 # (a virtual X server, pseudo-terminal and network relays and a serial
-# server, clang with its
+# server, Ansible for the collection's playbooks, clang with its
 # sanitizer and fuzzer runtimes, lld for linking the test programs, the
 # package tools).
 # Runs apt only for packages that are missing; uses sudo when not root.
@@ -21,7 +21,7 @@ case "${1:-}" in
 esac
 if $tests; then
   packages+=(
-    xvfb xauth socat ser2net
+    xvfb xauth socat ser2net ansible-core
     clang libclang-rt-14-dev lld
     dpkg-dev file lintian appstream desktop-file-utils
   )
