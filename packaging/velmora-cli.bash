@@ -39,10 +39,10 @@ _velmora_cli()
         local options="--quiet --help"
         case "$command" in
             "") options="--help --version" ;;
-            read) options+=" --timeout --reply-timeout --connect-timeout --log" ;;
-            diff) options+=" --timeout --reply-timeout --connect-timeout" ;;
-            write) options+=" --backup --no-verify --force --dry-run --timeout --reply-timeout --connect-timeout --log" ;;
-            check) options+=" --firmware" ;;
+            read) options+=" --timeout --reply-timeout --connect-timeout --log --json" ;;
+            diff) options+=" --timeout --reply-timeout --connect-timeout --json" ;;
+            write) options+=" --backup --no-verify --force --dry-run --timeout --reply-timeout --connect-timeout --log --json" ;;
+            check) options+=" --firmware --json" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

@@ -48,6 +48,7 @@ QString CliTransfer::failure(const QString &reason) const
 void CliTransfer::connectTo(const QString &device, int timeoutMs)
 {
     JsonReport::enter(JsonReport::Stage::Connect);
+    JsonReport::gateway(m_label, QString());
     PortFailure refusal;
     if (!m_session.connectTo(device, &refusal)) {
         // A file, a folder or another kind of device: say so, not just the errno.
