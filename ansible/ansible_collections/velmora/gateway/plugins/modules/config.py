@@ -13,7 +13,7 @@ description:
   - Compares the configuration (INI) file I(src) with the gateway at I(port) and, when a value
     differs, writes the file to the gateway with C(velmora-cli write) on the host the task runs on.
   - Reports a change exactly when the gateway held a value other than the file's. A key the file
-    lacks is never filled with a default: the gateway keeps its value.
+    lacks is never filled with a default; the gateway keeps its value.
   - Every value of I(src) is checked before the port is opened; a file with a value that does not fit
     its field sends nothing, and the task fails with velmora-cli's words naming each such value.
   - After the write the gateway's echoes and a read-back must confirm every value; otherwise the task
