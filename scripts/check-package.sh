@@ -56,6 +56,12 @@ contents=(
   "velmora-cli|usr/share/doc/velmora-cli/changelog.Debian.gz"
   "velmora-cli|usr/share/metainfo/com.example.velmora.cli.metainfo.xml"
   "velmora-cli|usr/share/bash-completion/completions/velmora-cli"
+  "velmora-cli|usr/share/lintian/overrides/velmora-cli"
+  "velmora-cli|usr/share/ansible/collections/ansible_collections/velmora/gateway/galaxy.yml"
+  "velmora-cli|usr/share/ansible/collections/ansible_collections/velmora/gateway/meta/runtime.yml"
+  "velmora-cli|usr/share/ansible/collections/ansible_collections/velmora/gateway/plugins/modules/read.py"
+  "velmora-cli|usr/share/ansible/collections/ansible_collections/velmora/gateway/plugins/modules/config.py"
+  "velmora-cli|usr/share/ansible/collections/ansible_collections/velmora/gateway/plugins/module_utils/velmora_cli.py"
 )
 for size in 16 32 48 64 128 256; do
   contents+=("velmora|usr/share/icons/hicolor/${size}x${size}/apps/velmora.png")
@@ -93,6 +99,15 @@ for page in velmora velmora-cli; do
     || fail "$page: copyright is not machine-readable"
 done
 
+# The Ansible collection where ansible-core looks for it: ansible-doc shows
+# its modules from the unpacked root (when ansible-core is installed).
+if command -v ansible-doc >/dev/null; then
+  for module in read config; do
+    ANSIBLE_COLLECTIONS_PATH="$root/usr/share/ansible/collections" ansible-doc "velmora.gateway.$module" >/dev/null 2>&1 \
+      || fail "ansible-doc does not show velmora.gateway.$module from the package"
+  done
+fi
+
 # Icons of the size their folder names.
 for size in 16 32 48 64 128 256; do
   file "$root/usr/share/icons/hicolor/${size}x${size}/apps/velmora.png" \
@@ -129,6 +144,7 @@ relation_rules=(
   "velmora-cli|Depends|!qt6-translations-l10n"
   "velmora-cli|Breaks|velmora (<< 1.1.1-1)"
   "velmora-cli|Replaces|velmora (<< 1.1.1-1)"
+  "velmora-cli|Suggests|ansible-core"
 )
 for rule in "${relation_rules[@]}"; do
   IFS='|' read -r package field pattern <<<"$rule"
