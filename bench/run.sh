@@ -21,6 +21,10 @@ if command -v ser2net >/dev/null || [ -x /usr/sbin/ser2net ]; then
 else
   echo "skipped: ser2net is not installed"
 fi
+# A fleet of simulated gateways on loopback TCP, backed up and checked for
+# drift with the Ansible collection and its forks.
+echo "== bench_fleet"
+bench/bench_fleet.py build-bench || failed+=("bench_fleet")
 # The window's turnaround beside velmora-cli's: offscreen, then on a real X
 # server (Xvfb) where painting costs what it costs on a desktop.
 echo "== bench_turnaround (offscreen)"
