@@ -5,11 +5,11 @@
 
 #include "core/Frame.h"
 #include "core/GatewaySession.h"
-#include "core/SerialPort.h"
+#include "core/Port.h"
 
 #include <QElapsedTimer>
 
-class BenchPort : public SerialPort
+class BenchPort : public Port
 {
 public:
     QElapsedTimer clock;

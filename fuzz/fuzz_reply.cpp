@@ -6,7 +6,7 @@
 #include "core/Frame.h"
 #include "core/GatewaySession.h"
 #include "core/IniFile.h"
-#include "core/SerialPort.h"
+#include "core/Port.h"
 #include "core/TransferRun.h"
 #include "core/WorkingFile.h"
 
@@ -21,7 +21,7 @@
 
 namespace {
 
-class FuzzPort : public SerialPort
+class FuzzPort : public Port
 {
 public:
     bool open(const QString &, PortFailure *) override { return opened = true; }

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-GatewaySession::GatewaySession(WorkingFile &file, std::unique_ptr<SerialPort> port, QObject *parent)
+GatewaySession::GatewaySession(WorkingFile &file, std::unique_ptr<Port> port, QObject *parent)
     : QObject(parent), m_file(file), m_port(port ? std::move(port) : std::make_unique<LinePort>()),
       m_writer(std::make_unique<RecordWriter>()), m_run(std::make_unique<TransferRun>(m_file, *m_writer))
 {
@@ -23,8 +23,8 @@ GatewaySession::GatewaySession(WorkingFile &file, std::unique_ptr<SerialPort> po
     connect(m_run.get(), &TransferRun::errorOccurred, this, &GatewaySession::errorOccurred);
     m_polling.setInterval(1000);
     connect(&m_polling, &QTimer::timeout, this, &GatewaySession::pollOnce);
-    connect(m_port.get(), &SerialPort::received, this, &GatewaySession::received);
-    connect(m_port.get(), &SerialPort::lost, this, &GatewaySession::lost);
+    connect(m_port.get(), &Port::received, this, &GatewaySession::received);
+    connect(m_port.get(), &Port::lost, this, &GatewaySession::lost);
 }
 
 GatewaySession::~GatewaySession()

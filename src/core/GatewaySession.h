@@ -8,7 +8,7 @@
 #include "core/Firmware.h"
 #include "core/LineAssembler.h"
 #include "core/Records.h"
-#include "core/SerialPort.h"
+#include "core/Port.h"
 #include "core/TransferRun.h"
 #include "core/WorkingFile.h"
 
@@ -29,7 +29,7 @@ public:
     Q_ENUM(State)
 
     // `port` replaces the real serial port (tests pass a recording one).
-    explicit GatewaySession(WorkingFile &file, std::unique_ptr<SerialPort> port = {},
+    explicit GatewaySession(WorkingFile &file, std::unique_ptr<Port> port = {},
                             QObject *parent = nullptr);
     ~GatewaySession() override;
 
@@ -80,7 +80,7 @@ public:
     void setPortLabel(const QString &label) { m_portLabel = label; }
 
     WorkingFile &file() const { return m_file; }
-    SerialPort *port() const { return m_port.get(); }
+    Port *port() const { return m_port.get(); }
     TransferRun &run() const { return *m_run; }
     // Starts a run for the firmware and port of the link; a write-all's
     // missing keys keep the values of `kept`, the gateway's records.
@@ -124,7 +124,7 @@ private:
     void setState(State state);
 
     WorkingFile &m_file;
-    std::unique_ptr<SerialPort> m_port;
+    std::unique_ptr<Port> m_port;
     std::unique_ptr<RecordWriter> m_writer;
     std::unique_ptr<TransferRun> m_run;
     LineAssembler m_assembler;

@@ -30,8 +30,8 @@ QString IniFileText(const QByteArray &content);
 // The file keeps its encoding; a Windows-1252 file whose new bytes would read
 // as UTF-8 also gets [SOURCE] Encoding=windows-1252, so that they do not.
 // The file is replaced atomically and keeps its permissions. A refused write
-// throws FileError("In <fileName> kann nicht geschrieben werden") and leaves
-// the file untouched.
+// throws FileError (a write, the file and the reason) and leaves the file
+// untouched.
 void WriteIniValue(const QString &fileName, const QString &section, const QString &key,
                    const QString &value);
 

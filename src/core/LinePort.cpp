@@ -2,21 +2,22 @@
 
 #include "core/NetworkAddress.h"
 #include "core/NetworkPort.h"
+#include "core/TtyPort.h"
 
 LinePort::LinePort(QObject *parent)
-    : SerialPort(parent), m_serial(new QtSerialPort(this)), m_network(new NetworkPort(this))
+    : Port(parent), m_serial(new TtyPort(this)), m_network(new NetworkPort(this))
 {
-    for (SerialPort *port : {static_cast<SerialPort *>(m_serial), static_cast<SerialPort *>(m_network)}) {
-        connect(port, &SerialPort::received, this, &SerialPort::received);
-        connect(port, &SerialPort::lost, this, &SerialPort::lost);
+    for (Port *port : {static_cast<Port *>(m_serial), static_cast<Port *>(m_network)}) {
+        connect(port, &Port::received, this, &Port::received);
+        connect(port, &Port::lost, this, &Port::lost);
     }
 }
 
 LinePort::~LinePort() = default;
 
-SerialPort *LinePort::current() const
+Port *LinePort::current() const
 {
-    return m_onNetwork ? static_cast<SerialPort *>(m_network) : static_cast<SerialPort *>(m_serial);
+    return m_onNetwork ? static_cast<Port *>(m_network) : static_cast<Port *>(m_serial);
 }
 
 bool LinePort::open(const QString &name, PortFailure *reason)

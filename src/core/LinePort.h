@@ -2,11 +2,12 @@
 // The port a name opens: a network address (rfc2217://, tcp://) opens a
 // network port, anything else the serial device of that path.
 
-#include "core/SerialPort.h"
+#include "core/Port.h"
 
 class NetworkPort;
+class TtyPort;
 
-class LinePort : public SerialPort
+class LinePort : public Port
 {
     Q_OBJECT
 public:
@@ -25,9 +26,9 @@ public:
     void setConnectTimeout(int ms);
 
 private:
-    SerialPort *current() const;
+    Port *current() const;
 
-    QtSerialPort *m_serial;
+    TtyPort *m_serial;
     NetworkPort *m_network;
     bool m_onNetwork = false;
 };

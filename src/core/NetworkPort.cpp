@@ -8,7 +8,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-NetworkPort::NetworkPort(QObject *parent) : SerialPort(parent) {}
+NetworkPort::NetworkPort(QObject *parent) : Port(parent) {}
 
 NetworkPort::~NetworkPort()
 {

@@ -3,7 +3,7 @@
 // Qt's network module, behind the same interface as the serial port.
 
 #include "core/NetworkAddress.h"
-#include "core/SerialPort.h"
+#include "core/Port.h"
 #include "core/TelnetCodec.h"
 
 #include <QByteArray>
@@ -12,7 +12,7 @@
 class QEventLoop;
 class QTcpSocket;
 
-class NetworkPort : public SerialPort
+class NetworkPort : public Port
 {
     Q_OBJECT
 public:

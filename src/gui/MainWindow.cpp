@@ -42,7 +42,7 @@ constexpr int TabWidth = 130;
 constexpr int TabWidthWithMonitor = 115;
 } // namespace
 
-MainWindow::MainWindow(const QString &programFolder, std::unique_ptr<SerialPort> port, QWidget *parent)
+MainWindow::MainWindow(const QString &programFolder, std::unique_ptr<Port> port, QWidget *parent)
     : QMainWindow(parent), m_programFolder(programFolder),
       m_session(std::make_unique<GatewaySession>(m_file, std::move(port))),
       m_ui(std::make_unique<Ui::TFormMain>())

@@ -24,7 +24,7 @@ class FirstPage;
 class PointsPage;
 class InterfacePage;
 class PrinterPage;
-class SerialPort;
+class Port;
 
 namespace Ui {
 class TFormMain;
@@ -36,7 +36,7 @@ class MainWindow : public QMainWindow
 public:
     // `programFolder` holds the working file and ports/ (with trailing '/');
     // `port` replaces the real serial port (tests pass a recording one).
-    explicit MainWindow(const QString &programFolder, std::unique_ptr<SerialPort> port = {},
+    explicit MainWindow(const QString &programFolder, std::unique_ptr<Port> port = {},
                         QWidget *parent = nullptr);
     ~MainWindow() override;
 

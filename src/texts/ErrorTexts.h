@@ -4,7 +4,7 @@
 
 #include "core/ConfigLayout.h"
 #include "core/Errors.h"
-#include "core/SerialPort.h"
+#include "core/Port.h"
 #include "core/TransferRun.h"
 #include "texts/Texts.h"
 

@@ -7,7 +7,7 @@
 #include "core/ConfigLayout.h"
 #include "core/Firmware.h"
 #include "core/Frame.h"
-#include "core/SerialPort.h"
+#include "core/Port.h"
 #include "ReplyBuilders.h"
 
 #include <QList>
@@ -15,7 +15,7 @@
 
 #include <cerrno>
 
-class RecordingPort : public SerialPort
+class RecordingPort : public Port
 {
 public:
     bool opens = true;

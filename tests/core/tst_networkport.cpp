@@ -171,7 +171,7 @@ private slots:
     {
         FakeServer fake;
         NetworkPort port;
-        QSignalSpy received(&port, &SerialPort::received);
+        QSignalSpy received(&port, &Port::received);
         PortFailure failure;
         QVERIFY(port.open(fake.address("tcp"), &failure));
         const QByteArray request = QByteArray(">C1D02K\xff\xfe pf<7A\r\n");
@@ -186,7 +186,7 @@ private slots:
     {
         FakeServer fake(Agreement, SettingsAcks);
         LinePort port;
-        QSignalSpy received(&port, &SerialPort::received);
+        QSignalSpy received(&port, &Port::received);
         PortFailure failure;
         QVERIFY(port.open(fake.address("rfc2217"), &failure));
         QVERIFY(port.isOpen());
@@ -203,7 +203,7 @@ private slots:
     {
         FakeServer fake;
         NetworkPort port;
-        QSignalSpy lost(&port, &SerialPort::lost);
+        QSignalSpy lost(&port, &Port::lost);
         PortFailure failure;
         QVERIFY(port.open(fake.address("tcp"), &failure));
         QTRY_VERIFY(fake.client);

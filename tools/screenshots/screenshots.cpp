@@ -13,7 +13,7 @@
 #include "core/ConfigLayout.h"
 #include "core/Frame.h"
 #include "core/GatewaySession.h"
-#include "core/SerialPort.h"
+#include "core/Port.h"
 #include "core/WriteCheck.h"
 #include "gui/ElidedLabel.h"
 #include "gui/FirstPage.h"
@@ -42,7 +42,7 @@
 namespace {
 // Stands in for the serial port: the window learns a firmware version from
 // it and no device is opened.
-class PicturePort : public SerialPort
+class PicturePort : public Port
 {
 public:
     bool open(const QString &, PortFailure *) override { return m_open = true; }

@@ -5,7 +5,7 @@
 
 #include "CpuTime.h"
 #include "TestMain.h"
-#include "core/SerialPort.h"
+#include "core/TtyPort.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>
@@ -91,7 +91,7 @@ struct PtyPair
 
 } // namespace
 
-class TestSerialPort : public QObject
+class TestTtyPort : public QObject
 {
     Q_OBJECT
 private slots:
@@ -108,11 +108,11 @@ private slots:
         for (int attempt = 0; attempt < 50; ++attempt) {
             PtyPair pty;
             QVERIFY(pty.open());
-            QtSerialPort port;
+            TtyPort port;
             PortFailure reason;
             QVERIFY2(port.open(pty.device, &reason), qPrintable(QString::number(reason.systemError)));
-            QSignalSpy lost(&port, &SerialPort::lost);
-            QSignalSpy received(&port, &SerialPort::received);
+            QSignalSpy lost(&port, &Port::lost);
+            QSignalSpy received(&port, &Port::received);
             if (traffic) {
                 for (int i = 0; i <= attempt % 5; ++i)
                     pty.send(">cP0101Produkt  1<39\r\n");
@@ -138,12 +138,12 @@ private slots:
     {
         PtyPair pty;
         QVERIFY(pty.open());
-        QtSerialPort port;
+        TtyPort port;
         PortFailure reason;
         QVERIFY(port.open(pty.device, &reason));
         QByteArray all;
         bool first = true;
-        connect(&port, &SerialPort::received, this, [&](const QByteArray &bytes) {
+        connect(&port, &Port::received, this, [&](const QByteArray &bytes) {
             all += bytes;
             if (!first)
                 return;
@@ -175,8 +175,8 @@ private slots:
         QFETCH(QList<int>, flagsSet);
         PtyPair pty;
         QVERIFY(pty.open());
-        QtSerialPort port;
-        QSignalSpy lost(&port, &SerialPort::lost);
+        TtyPort port;
+        QSignalSpy lost(&port, &Port::lost);
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
         g_serialIoctls = {asAdapter, refusal, {}};
         PortFailure reason;
@@ -186,7 +186,7 @@ private slots:
         // A refusal is taken silently: the port is open and works.
         QVERIFY2(opened, qPrintable(QString::number(reason.systemError)));
         QCOMPARE(seen.flagsSet, flagsSet);
-        QSignalSpy received(&port, &SerialPort::received);
+        QSignalSpy received(&port, &Port::received);
         pty.send("line\n");
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(lost.size(), 0);
@@ -205,7 +205,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("COM7"));
         if (link)
             QVERIFY(QFile::link(dir.filePath(QStringLiteral("ttyUSB0")), path));
-        QtSerialPort port;
+        TtyPort port;
         PortFailure reason;
         QVERIFY(!port.open(path, &reason));
         QVERIFY(reason.cause == PortFailure::Cause::NotPresent);
@@ -239,7 +239,7 @@ private slots:
         QTemporaryDir dir;
         PtyPair pty;
         QVERIFY(pty.open());
-        QtSerialPort holder;
+        TtyPort holder;
         QString path = what;
         if (what == QLatin1String("file") || what == QLatin1String("no rights")) {
             path = dir.filePath(QStringLiteral("ttyS9"));
@@ -257,7 +257,7 @@ private slots:
             QVERIFY(holder.open(pty.device, &reason));
             path = pty.device;
         }
-        QtSerialPort port;
+        TtyPort port;
         PortFailure reason;
         QVERIFY(!port.open(path, &reason));
         QCOMPARE(int(reason.cause), cause);
@@ -268,5 +268,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestSerialPort)
-#include "tst_serialport.moc"
+VELMORA_TEST_GUILESS_MAIN(TestTtyPort)
+#include "tst_ttyport.moc"

@@ -1,13 +1,12 @@
 #pragma once
-// The serial port as the device link sees it, behind a small interface so
-// that tests can put a recording port in its place.
+// The line to the gateway as the session sees it, whatever carries it (a
+// serial device, a network connection), behind a small interface so that
+// tests can put a recording port in its place.
 
 #include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
-
-class QFileSystemWatcher;
 
 // Why a port cannot be opened, or stopped working, as values for a front end
 // to word: what happened, Qt's kind of port error and the system's error
@@ -43,7 +42,8 @@ struct PortFailure
     bool operator!=(const PortFailure &other) const { return !(*this == other); }
 };
 
-class SerialPort : public QObject
+// A port of any kind.
+class Port : public QObject
 {
     Q_OBJECT
 public:
@@ -64,29 +64,4 @@ signals:
     // The device went away while open (an unplugged adapter, a hang-up, its
     // device file removed); sent once per opening.
     void lost(const PortFailure &loss);
-};
-
-// The real port, on Qt SerialPort.
-class QtSerialPort : public SerialPort
-{
-    Q_OBJECT
-public:
-    explicit QtSerialPort(QObject *parent = nullptr);
-    ~QtSerialPort() override;
-
-    bool open(const QString &devicePath, PortFailure *reason) override;
-    void close() override;
-    bool isOpen() const override;
-    void clearInput() override;
-    void clearOutput() override;
-    void write(const QByteArray &bytes) override;
-
-private:
-    void reportLost(const PortFailure &loss);
-    void watchDeviceFile(const QString &devicePath);
-
-    QSerialPort *m_port;
-    QFileSystemWatcher *m_watch = nullptr;
-    QString m_devicePath;
-    bool m_lostReported = false;
 };

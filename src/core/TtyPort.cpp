@@ -1,4 +1,4 @@
-#include "core/SerialPort.h"
+#include "core/TtyPort.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -102,7 +102,7 @@ void requestLowLatency(int fd)
 
 } // namespace
 
-QtSerialPort::QtSerialPort(QObject *parent) : SerialPort(parent), m_port(new QSerialPort(this))
+TtyPort::TtyPort(QObject *parent) : Port(parent), m_port(new QSerialPort(this))
 {
     connect(m_port, &QSerialPort::readyRead, this, [this] {
         // Qt does not announce bytes that arrive while a readyRead handler is
@@ -141,9 +141,9 @@ QtSerialPort::QtSerialPort(QObject *parent) : SerialPort(parent), m_port(new QSe
     });
 }
 
-QtSerialPort::~QtSerialPort() = default;
+TtyPort::~TtyPort() = default;
 
-void QtSerialPort::reportLost(const PortFailure &loss)
+void TtyPort::reportLost(const PortFailure &loss)
 {
     if (m_lostReported || !m_port->isOpen())
         return;
@@ -154,7 +154,7 @@ void QtSerialPort::reportLost(const PortFailure &loss)
     close();
 }
 
-bool QtSerialPort::open(const QString &devicePath, PortFailure *reason)
+bool TtyPort::open(const QString &devicePath, PortFailure *reason)
 {
     m_lostReported = false;
     m_port->setPortName(devicePath);
@@ -193,7 +193,7 @@ bool QtSerialPort::open(const QString &devicePath, PortFailure *reason)
 
 // An adapter that disappears takes its device file with it; the watch sees
 // that even while nothing is sent or received.
-void QtSerialPort::watchDeviceFile(const QString &devicePath)
+void TtyPort::watchDeviceFile(const QString &devicePath)
 {
     const QString canonical = QFileInfo(devicePath).canonicalFilePath();
     m_devicePath = canonical.isEmpty() ? devicePath : canonical;
@@ -206,7 +206,7 @@ void QtSerialPort::watchDeviceFile(const QString &devicePath)
     });
 }
 
-void QtSerialPort::close()
+void TtyPort::close()
 {
     delete m_watch;
     m_watch = nullptr;
@@ -214,24 +214,24 @@ void QtSerialPort::close()
         m_port->close();
 }
 
-bool QtSerialPort::isOpen() const
+bool TtyPort::isOpen() const
 {
     return m_port->isOpen();
 }
 
-void QtSerialPort::clearInput()
+void TtyPort::clearInput()
 {
     if (m_port->isOpen())
         m_port->clear(QSerialPort::Input);
 }
 
-void QtSerialPort::clearOutput()
+void TtyPort::clearOutput()
 {
     if (m_port->isOpen())
         m_port->clear(QSerialPort::Output);
 }
 
-void QtSerialPort::write(const QByteArray &bytes)
+void TtyPort::write(const QByteArray &bytes)
 {
     if (!m_port->isOpen())
         return;
