@@ -3,8 +3,8 @@
 # --tests also what its tests and the check of its Debian packages need
 # (a virtual X server, pseudo-terminal and network relays and a serial
 # server, Ansible for the collection's playbooks, clang with its
-# sanitizer and fuzzer runtimes, lld for linking the test programs, the
-# package tools).
+# sanitizer and fuzzer runtimes, lld for linking the test programs, make for
+# the check of the Makefiles generator, the package tools).
 # Runs apt only for packages that are missing; uses sudo when not root.
 set -euo pipefail
 
@@ -22,7 +22,7 @@ esac
 if $tests; then
   packages+=(
     xvfb xauth socat ser2net ansible-core
-    clang libclang-rt-14-dev lld
+    clang libclang-rt-14-dev lld make
     dpkg-dev file lintian appstream desktop-file-utils
   )
 fi

@@ -7,7 +7,9 @@
 # The normal build's tests mostly wait on timers, terminals and child
 # processes, so they run while the sanitizer build compiles at the lowest
 # priority; their result is shown once that build is done. Stops at the
-# first failure; otherwise its last line says what passed.
+# first failure; otherwise its last line says what passed. Beside the
+# sanitizer tests, one folder's test programs are built with CMake's
+# Makefiles generator as well, which packagers and IDEs start with.
 #   scripts/run-tests.sh [-L LABEL]   only the tests labelled unit, window or
 #                                     end-to-end, in the normal build only
 set -euo pipefail
@@ -58,8 +60,33 @@ if [ "$normal_status" -ne 0 ]; then
   exit 1
 fi
 phase normal-tests-after-build
+# The Makefiles generator, at the lowest priority beside the sanitizer tests:
+# the texts folder's test program, built and run.
+# Without optimisation it compiles fastest; it only has to build and run.
+mkdir -p build-makefiles
+make_log=build-makefiles/check.log
+( start=$SECONDS
+  cmake -S . -B build-makefiles -G "Unix Makefiles" -DVELMORA_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
+  nice -n 19 cmake --build build-makefiles --parallel "$(nproc)" --target texts_tests
+  # Without a class named, the program lists its classes.
+  classes=$(build-makefiles/tests/texts/texts_tests 2>&1 | sed -n 's/^TEST is one of://p' || true)
+  [ -n "$classes" ]
+  for class in $classes; do
+    QT_QPA_PLATFORM=offscreen build-makefiles/tests/texts/texts_tests "$class" -silent
+  done
+  echo "$((SECONDS - start))" >build-makefiles/seconds ) >"$make_log" 2>&1 &
+make_pid=$!
+trap 'pkill -P "$make_pid" 2>/dev/null; kill "$make_pid" 2>/dev/null; true' EXIT
 ctest --test-dir build-san --output-on-failure --timeout 600 -j "$jobs"
 phase sanitizer-tests
+if ! wait "$make_pid"; then
+  cat "$make_log"
+  echo "run-tests: the build with the Makefiles generator failed (log: $make_log)" >&2
+  exit 1
+fi
+trap - EXIT
+phase makefiles-after-sanitizer-tests
 
 # The reply path and the working file's reader and writer under libFuzzer,
 # for a bounded time each. Their progress lines go to a log; a finding is
@@ -92,7 +119,9 @@ reply_runs="$(cat build-san/fuzz_reply.runs)"
 file_runs="$(cat build-san/fuzz_workingfile.runs)"
 phase fuzzing
 
-echo "run-tests times: ${phases[*]} (the normal tests and package check took $(cat build/normal-tests.seconds) s alongside the sanitizer build)"
+echo "run-tests times: ${phases[*]} (the normal tests and package check took $(cat build/normal-tests.seconds) s alongside the sanitizer build," \
+     "the Makefiles build $(cat build-makefiles/seconds) s alongside the sanitizer tests)"
 echo "run-tests passed: $(test_count build) tests of the normal build, the package check," \
+     "a test program built with the Makefiles generator," \
      "$(test_count build-san) tests under the sanitizers, fuzzing without a fault:" \
      "${reply_seconds} s of replies (${reply_runs:-?} inputs), ${file_seconds} s of working files (${file_runs:-?} inputs)"
