@@ -61,20 +61,22 @@ if [ "$normal_status" -ne 0 ]; then
 fi
 phase normal-tests-after-build
 # The Makefiles generator, at the lowest priority beside the sanitizer tests:
-# the texts folder's test program, built and run.
+# the texts folder's program (unity-built, the classes registered) and one of
+# its classes as a program of its own (-DVELMORA_TEST_PER_CLASS), each run.
 # Without optimisation it compiles fastest; it only has to build and run.
 mkdir -p build-makefiles
 make_log=build-makefiles/check.log
 ( start=$SECONDS
-  cmake -S . -B build-makefiles -G "Unix Makefiles" -DVELMORA_BUILD_BENCH=OFF \
+  cmake -S . -B build-makefiles -G "Unix Makefiles" -DVELMORA_BUILD_BENCH=OFF -DVELMORA_TEST_PER_CLASS=ON \
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
-  nice -n 19 cmake --build build-makefiles --parallel "$(nproc)" --target texts_tests
+  nice -n 19 cmake --build build-makefiles --parallel "$(nproc)" --target texts_tests tst_reasontexts
   # Without a class named, the program lists its classes.
   classes=$(build-makefiles/tests/texts/texts_tests 2>&1 | sed -n 's/^TEST is one of://p' || true)
   [ -n "$classes" ]
   for class in $classes; do
     QT_QPA_PLATFORM=offscreen build-makefiles/tests/texts/texts_tests "$class" -silent
   done
+  QT_QPA_PLATFORM=offscreen build-makefiles/tests/texts/tst_reasontexts -silent
   echo "$((SECONDS - start))" >build-makefiles/seconds ) >"$make_log" 2>&1 &
 make_pid=$!
 trap 'pkill -P "$make_pid" 2>/dev/null; kill "$make_pid" 2>/dev/null; true' EXIT

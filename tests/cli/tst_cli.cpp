@@ -9,7 +9,6 @@
 #include "core/IniFile.h"
 
 #include "SmallDisk.h"
-#include "TestMain.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -1740,5 +1739,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestCli)
+QTEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"

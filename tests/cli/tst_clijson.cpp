@@ -5,7 +5,6 @@
 
 #include "FileBytes.h"
 #include "SimulatorProcess.h"
-#include "TestMain.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -279,5 +278,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestCliJson)
+QTEST_GUILESS_MAIN(TestCliJson)
 #include "tst_clijson.moc"

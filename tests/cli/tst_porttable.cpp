@@ -1,7 +1,6 @@
 // The table of 'velmora-cli ports': its header, the window's order and what
 // each kind of port is called.
 
-#include "TestMain.h"
 #include "cli/PortTable.h"
 
 #include <QtTest>
@@ -110,5 +109,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestPortTable)
+QTEST_GUILESS_MAIN(TestPortTable)
 #include "tst_porttable.moc"

@@ -1,4 +1,3 @@
-#include "TestMain.h"
 #include "core/Cp1252.h"
 
 #include <QtTest>
@@ -79,5 +78,5 @@ void TestCp1252::encodeMarksMissingCharacters()
     QCOMPARE(Cp1252::canEncode(text), lossless);
 }
 
-VELMORA_TEST_GUILESS_MAIN(TestCp1252)
+QTEST_GUILESS_MAIN(TestCp1252)
 #include "tst_cp1252.moc"

@@ -1,6 +1,5 @@
 // Request framing and reply checking of the gateway protocol.
 
-#include "TestMain.h"
 #include "core/Frame.h"
 
 #include <QtTest>
@@ -147,5 +146,5 @@ void TestFrame::padLeft()
     QCOMPARE(PadLeft(text, width, fill), padded);
 }
 
-VELMORA_TEST_APPLESS_MAIN(TestFrame)
+QTEST_APPLESS_MAIN(TestFrame)
 #include "tst_frame.moc"

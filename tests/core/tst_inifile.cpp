@@ -1,5 +1,4 @@
 #include "FileBytes.h"
-#include "TestMain.h"
 #include "core/ConfigLayout.h"
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
@@ -608,5 +607,5 @@ void TestIniFile::createDefaultFile()
     QVERIFY(!QFileInfo::exists(m_path));
 }
 
-VELMORA_TEST_GUILESS_MAIN(TestIniFile)
+QTEST_GUILESS_MAIN(TestIniFile)
 #include "tst_inifile.moc"

@@ -1,4 +1,3 @@
-#include "TestMain.h"
 #include "core/MonitorLog.h"
 
 #include <QtTest>
@@ -61,5 +60,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestMonitorLog)
+QTEST_GUILESS_MAIN(TestMonitorLog)
 #include "tst_monitorlog.moc"

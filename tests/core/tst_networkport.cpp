@@ -4,7 +4,6 @@
 
 #include "FreePort.h"
 #include "TelnetBytes.h"
-#include "TestMain.h"
 #include "core/LinePort.h"
 #include "core/NetworkAddress.h"
 #include "core/NetworkPort.h"
@@ -217,5 +216,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestNetworkPort)
+QTEST_GUILESS_MAIN(TestNetworkPort)
 #include "tst_networkport.moc"

@@ -4,7 +4,6 @@
 
 #include "core/PortDirectory.h"
 #include "core/SerialDeviceInfo.h"
-#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,5 +190,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestPortDirectory)
+QTEST_GUILESS_MAIN(TestPortDirectory)
 #include "tst_portdirectory.moc"

@@ -1,5 +1,4 @@
 #include "FileBytes.h"
-#include "TestMain.h"
 #include "core/ProfileFile.h"
 
 #include <QtTest>
@@ -154,5 +153,5 @@ void TestProfileFile::writeValue()
     QCOMPARE(ProfileFile::writeValue(before, section, key, value), after);
 }
 
-VELMORA_TEST_GUILESS_MAIN(TestProfileFile)
+QTEST_GUILESS_MAIN(TestProfileFile)
 #include "tst_profilefile.moc"

@@ -1,7 +1,6 @@
 // Where the program keeps its working file: beside the executable when it
 // may write there, else in the user's config folder.
 
-#include "TestMain.h"
 #include "core/ProgramFolder.h"
 
 #include <QTemporaryDir>
@@ -68,5 +67,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestProgramFolder)
+QTEST_GUILESS_MAIN(TestProgramFolder)
 #include "tst_programfolder.moc"

@@ -3,7 +3,6 @@
 // compare with what the gateway holds; and how each firmware's records go
 // from a reply to a record to a request and back.
 
-#include "TestMain.h"
 #include "core/ConfigLayout.h"
 #include "core/Firmware.h"
 #include "core/Frame.h"
@@ -380,5 +379,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestRecords)
+QTEST_GUILESS_MAIN(TestRecords)
 #include "tst_records.moc"

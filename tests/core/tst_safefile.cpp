@@ -6,7 +6,6 @@
 #include "core/SafeFile.h"
 
 #include "SmallDisk.h"
-#include "TestMain.h"
 
 #include <QtTest>
 
@@ -178,5 +177,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestSafeFile)
+QTEST_GUILESS_MAIN(TestSafeFile)
 #include "tst_safefile.moc"

@@ -14,7 +14,6 @@
 #include "core/LineAssembler.h"
 #include "core/TransferRun.h"
 #include "core/WorkingFile.h"
-#include "TestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1197,5 +1196,5 @@ private slots:
 
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestSession)
+QTEST_GUILESS_MAIN(TestSession)
 #include "tst_session.moc"

@@ -9,7 +9,6 @@
 #include "core/Frame.h"
 #include "core/Records.h"
 #include "core/WorkingFile.h"
-#include "TestMain.h"
 
 #include <QtTest>
 
@@ -94,5 +93,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestSimulatedGateway)
+QTEST_GUILESS_MAIN(TestSimulatedGateway)
 #include "tst_simulatedgateway.moc"

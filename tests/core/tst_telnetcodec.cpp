@@ -3,7 +3,6 @@
 // server says and however its bytes are split.
 
 #include "TelnetBytes.h"
-#include "TestMain.h"
 #include "core/TelnetCodec.h"
 
 #include <QtTest>
@@ -228,5 +227,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestTelnetCodec)
+QTEST_GUILESS_MAIN(TestTelnetCodec)
 #include "tst_telnetcodec.moc"

@@ -1,5 +1,4 @@
 #include "FileBytes.h"
-#include "TestMain.h"
 #include "core/TextEncoding.h"
 
 #include <QtTest>
@@ -115,5 +114,5 @@ void TestTextEncoding::encodingOf()
     QCOMPARE(QString::fromLatin1(nameOf(EncodingOf(content))), encoding);
 }
 
-VELMORA_TEST_GUILESS_MAIN(TestTextEncoding)
+QTEST_GUILESS_MAIN(TestTextEncoding)
 #include "tst_textencoding.moc"

@@ -10,7 +10,6 @@
 #include "core/Records.h"
 #include "core/TransferRun.h"
 #include "core/WorkingFile.h"
-#include "TestMain.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -252,5 +251,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestTransferRun)
+QTEST_GUILESS_MAIN(TestTransferRun)
 #include "tst_transferrun.moc"

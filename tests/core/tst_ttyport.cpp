@@ -4,7 +4,6 @@
 // named as such; a refused open is told as values.
 
 #include "CpuTime.h"
-#include "TestMain.h"
 #include "core/TtyPort.h"
 
 #include <QEventLoop>
@@ -268,5 +267,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestTtyPort)
+QTEST_GUILESS_MAIN(TestTtyPort)
 #include "tst_ttyport.moc"

@@ -4,7 +4,6 @@
 // with its last values, and batched records wait a moment for others.
 
 #include "FileBytes.h"
-#include "TestMain.h"
 #include "core/IniFile.h"
 #include "core/WorkingFile.h"
 
@@ -214,5 +213,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestWorkingFile)
+QTEST_GUILESS_MAIN(TestWorkingFile)
 #include "tst_workingfile.moc"

@@ -9,7 +9,6 @@
 #include "gui/SaveLoadPage.h"
 #include "gui/StatusLight.h"
 #include "texts/Texts.h"
-#include "TestMain.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -562,5 +561,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestAccessibility)
+QTEST_MAIN(TestAccessibility)
 #include "tst_accessibility.moc"

@@ -1,4 +1,3 @@
-#include "TestMain.h"
 #include "gui/ClockText.h"
 
 #include <QtTest>
@@ -105,5 +104,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestClockText)
+QTEST_GUILESS_MAIN(TestClockText)
 #include "tst_clocktext.moc"

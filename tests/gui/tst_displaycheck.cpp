@@ -1,7 +1,6 @@
 // Whether the window has a display to start on, and what the user is told
 // when it has none.
 
-#include "TestMain.h"
 #include "gui/DisplayCheck.h"
 
 #include <QProcess>
@@ -58,5 +57,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestDisplayCheck)
+QTEST_GUILESS_MAIN(TestDisplayCheck)
 #include "tst_displaycheck.moc"

@@ -14,7 +14,6 @@
 #include "gui/RadioGroup.h"
 #include "gui/StatusLight.h"
 #include "gui/UpDown.h"
-#include "TestMain.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -512,5 +511,5 @@ private slots:
 
 };
 
-VELMORA_TEST_MAIN(TestEditorPages)
+QTEST_MAIN(TestEditorPages)
 #include "tst_editorpages.moc"

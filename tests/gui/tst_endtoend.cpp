@@ -4,7 +4,6 @@
 #include "CpuTime.h"
 #include "ProcessMemory.h"
 #include "SimulatorProcess.h"
-#include "TestMain.h"
 #include "TestShard.h"
 #include "core/GatewaySession.h"
 #include "core/IniFile.h"
@@ -352,5 +351,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestEndToEnd)
+QTEST_MAIN(TestEndToEnd)
 #include "tst_endtoend.moc"

@@ -9,7 +9,6 @@
 #include "gui/JpegImage.h"
 #include "gui/PageControl.h"
 #include "gui/PointsPage.h"
-#include "TestMain.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -326,5 +325,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestFirstPage)
+QTEST_MAIN(TestFirstPage)
 #include "tst_firstpage.moc"

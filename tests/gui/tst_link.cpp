@@ -16,7 +16,6 @@
 #include "gui/PrinterPage.h"
 #include "gui/RadioGroup.h"
 #include "gui/SaveLoadPage.h"
-#include "TestMain.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -827,5 +826,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestLink)
+QTEST_MAIN(TestLink)
 #include "tst_link.moc"

@@ -14,7 +14,6 @@
 #include "gui/PointsPage.h"
 #include "gui/PrinterPage.h"
 #include "gui/SaveLoadPage.h"
-#include "TestMain.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -617,5 +616,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestMainWindow)
+QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

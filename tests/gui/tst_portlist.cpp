@@ -3,7 +3,6 @@
 #include "FakeDevTree.h"
 
 #include "gui/PortList.h"
-#include "TestMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,5 +93,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestPortList)
+QTEST_MAIN(TestPortList)
 #include "tst_portlist.moc"

@@ -3,7 +3,6 @@
 #include "WindowFixture.h"
 
 #include "gui/SaveLoadPage.h"
-#include "TestMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -116,5 +115,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestPortListForm)
+QTEST_MAIN(TestPortListForm)
 #include "tst_portlist_form.moc"

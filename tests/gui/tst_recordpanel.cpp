@@ -10,7 +10,6 @@
 #include "gui/RecordPanel.h"
 #include "gui/StatusLight.h"
 #include "gui/WindowLanguage.h"
-#include "TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -96,5 +95,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestRecordPanel)
+QTEST_MAIN(TestRecordPanel)
 #include "tst_recordpanel.moc"

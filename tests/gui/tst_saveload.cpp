@@ -18,7 +18,6 @@
 #include "core/Frame.h"
 #include "core/Records.h"
 #include "TextFit.h"
-#include "TestMain.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -897,5 +896,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestSaveLoad)
+QTEST_MAIN(TestSaveLoad)
 #include "tst_saveload.moc"

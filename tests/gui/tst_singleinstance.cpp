@@ -1,7 +1,6 @@
 // One instance per user: in process through the lock and socket, and with
 // the real program started twice.
 
-#include "TestMain.h"
 #include "gui/SingleInstance.h"
 
 #include <QProcess>
@@ -155,5 +154,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestSingleInstance)
+QTEST_GUILESS_MAIN(TestSingleInstance)
 #include "tst_singleinstance.moc"

@@ -9,7 +9,6 @@
 #include "gui/PageControl.h"
 #include "gui/SaveLoadPage.h"
 #include "texts/ErrorTexts.h"
-#include "TestMain.h"
 
 #include <QtTest>
 
@@ -116,5 +115,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestTextFit)
+QTEST_MAIN(TestTextFit)
 #include "tst_textfit.moc"

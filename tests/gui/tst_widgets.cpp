@@ -1,4 +1,3 @@
-#include "TestMain.h"
 #include "core/ConfigLayout.h"
 #include "gui/MessageBox.h"
 #include "gui/RadioGroup.h"
@@ -263,5 +262,5 @@ void TestWidgets::longMessageIsASummaryAboveAScrollableList()
     QCOMPARE(box->result(), int(QDialog::Accepted));
 }
 
-VELMORA_TEST_MAIN(TestWidgets)
+QTEST_MAIN(TestWidgets)
 #include "tst_widgets.moc"

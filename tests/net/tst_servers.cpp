@@ -7,7 +7,6 @@
 #include "core/IniFile.h"
 
 #include "ServerFixture.h"
-#include "TestMain.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -264,5 +263,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestServers)
+QTEST_GUILESS_MAIN(TestServers)
 #include "tst_servers.moc"

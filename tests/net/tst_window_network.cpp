@@ -6,7 +6,6 @@
 #include "gui/MainWindow.h"
 
 #include "ServerFixture.h"
-#include "TestMain.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -60,5 +59,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestWindowNetwork)
+QTEST_MAIN(TestWindowNetwork)
 #include "tst_window_network.moc"

@@ -1,4 +1,3 @@
-#include "TestMain.h"
 #include "texts/ErrorTexts.h"
 
 #include <QtTest>
@@ -315,5 +314,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestErrorTexts)
+QTEST_GUILESS_MAIN(TestErrorTexts)
 #include "tst_errortexts.moc"

@@ -2,8 +2,6 @@
 // src/gui is a key, a name, a file name or a format, never a text
 // the user reads. A text belongs in src/texts (see Words.h).
 
-#include "TestMain.h"
-
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -196,5 +194,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestFrontEndWords)
+QTEST_GUILESS_MAIN(TestFrontEndWords)
 #include "tst_frontendwords.moc"

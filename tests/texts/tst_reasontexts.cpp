@@ -1,4 +1,3 @@
-#include "TestMain.h"
 #include "texts/ReasonTexts.h"
 
 #include <QtTest>
@@ -69,5 +68,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestReasonTexts)
+QTEST_GUILESS_MAIN(TestReasonTexts)
 #include "tst_reasontexts.moc"

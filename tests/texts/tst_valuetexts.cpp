@@ -1,7 +1,6 @@
 // The words of values that do not fit, that are missing or doubtful, and of
 // the comparison before a write, in both languages.
 
-#include "TestMain.h"
 #include "core/Records.h"
 #include "core/WriteCheck.h"
 #include "texts/Texts.h"
@@ -155,5 +154,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestValueTexts)
+QTEST_GUILESS_MAIN(TestValueTexts)
 #include "tst_valuetexts.moc"

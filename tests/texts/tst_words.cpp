@@ -1,7 +1,6 @@
 // The rows of words: every identifier has words in each language, and the
 // languages take the same particulars.
 
-#include "TestMain.h"
 #include "texts/Words.h"
 
 #include <QRegularExpression>
@@ -32,5 +31,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_GUILESS_MAIN(TestWords)
+QTEST_GUILESS_MAIN(TestWords)
 #include "tst_words.moc"
