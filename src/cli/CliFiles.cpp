@@ -34,7 +34,7 @@ std::optional<QByteArray> readProfile(const QString &path)
         throw CliError(EnglishFileErrorLine(FileError(FileError::Action::Read, path, FileError::Reason::NotRegularFile)));
     if (st.st_size > MaxProfileSize)
         throw CliError(CliPhrase(CliPhrases::FileTooLarge)
-                           .arg(path).arg(MaxProfileSize / 1024));
+                           .arg(path, QString::number(MaxProfileSize / 1024)));
     std::optional<QByteArray> read;
     try {
         read = ReadIniFile(path);
@@ -46,7 +46,7 @@ std::optional<QByteArray> readProfile(const QString &path)
     const QByteArray &content = *read;
     if (content.size() > MaxProfileSize)
         throw CliError(CliPhrase(CliPhrases::FileTooLarge)
-                           .arg(path).arg(MaxProfileSize / 1024));
+                           .arg(path, QString::number(MaxProfileSize / 1024)));
 
     // The records are single-byte text: UTF-16 would be read as garbage and
     // rewritten half in another encoding.

@@ -6,6 +6,7 @@
 #include "cli/CliFiles.h"
 #include "cli/CliTransfer.h"
 #include "cli/ExitStatus.h"
+#include "texts/CliPhrases.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -17,9 +18,9 @@ CommandLog::CommandLog(const CommandLine &line, const QStringList &files) : m_na
         return;
     for (const QString &file : files) {
         if (file == QLatin1String("-") && writesToOutput(m_name))
-            throw CliError(QStringLiteral("%1: the log would replace standard output").arg(m_name));
+            throw CliError(CliPhrase(CliPhrases::LogReplacesOutput).arg(m_name));
         if (!file.isEmpty() && file != QLatin1String("-") && CliFiles::sameFile(m_name, file))
-            throw CliError(QStringLiteral("%1: the log would replace %2").arg(m_name, file));
+            throw CliError(CliPhrase(CliPhrases::LogReplaces).arg(m_name, file));
     }
     CliFiles::checkReplaceable(m_name);
 }
@@ -45,9 +46,8 @@ int CommandLog::finish(int status, const QString &done)
     const QString failure = failureText();
     if (failure.isEmpty())
         return status;
-    std::fputs(
-        EncodeFileName(QStringLiteral("velmora-cli: %1; %2; the log is incomplete\n").arg(failure, done)).constData(),
-        stderr);
+    const QString line = CliPhrase(CliPhrases::ProgramPrefix) + CliPhrase(CliPhrases::LogIncompleteAfter).arg(failure, done);
+    std::fputs(EncodeFileName(line + u'\n').constData(), stderr);
     return status == Success ? LogIncomplete : status;
 }
 
@@ -56,7 +56,8 @@ CliError CommandLog::withState(const CliError &error)
     const QString failure = failureText();
     if (failure.isEmpty())
         return error;
-    return CliError(error.text() + QStringLiteral("\nvelmora-cli: %1; the log is incomplete").arg(failure));
+    return CliError(error.text() + u'\n' + CliPhrase(CliPhrases::ProgramPrefix)
+                    + CliPhrase(CliPhrases::LogIncomplete).arg(failure));
 }
 
 bool CommandLog::writesToOutput(const QString &name)

@@ -8,6 +8,7 @@
 #include "core/SerialDeviceInfo.h"
 #include "core/WorkingFile.h"
 #include "core/WriteCheck.h"
+#include "texts/CliPhrases.h"
 #include "texts/Texts.h"
 #include "cli/CliError.h"
 #include "cli/CliFiles.h"
@@ -35,12 +36,17 @@ void printOut(const QString &line)
     std::fputs(EncodeFileName(line + u'\n').constData(), stdout);
 }
 
+void printError(const QString &message)
+{
+    std::fputs(EncodeFileName(CliPhrase(CliPhrases::ProgramPrefix) + message + u'\n').constData(), stderr);
+}
+
 namespace {
 
 // A "note:" line, and a note of the JSON report.
 void printNote(const QString &text)
 {
-    printOut(QStringLiteral("note: ") + text);
+    printOut(CliPhrase(CliPhrases::NotePrefix) + text);
     JsonReport::note(text);
 }
 
@@ -56,7 +62,7 @@ WorkingFile::Snapshot snapshotOf(const WorkingFile &file)
 void checkInterrupt()
 {
     if (Interrupts::instance() && Interrupts::instance()->raised())
-        throw CliError(QStringLiteral("interrupted"));
+        throw CliError(CliPhrase(CliPhrases::Interrupted));
 }
 
 // The bytes of a configuration file the command works from. A missing file
@@ -74,7 +80,7 @@ void printValuesNotHeld(const QList<ValueDifference> &differences)
 {
     JsonReport::valuesNotHeld(differences);
     for (const ValueDifference &d : differences)
-        printOut(QStringLiteral("[%1] %2: sent %3, gateway has %4")
+        printOut(CliPhrase(CliPhrases::SentGatewayHas)
                      .arg(d.section, d.key, ConfigDiff::quoted(d.first), ConfigDiff::quoted(d.second)));
 }
 
@@ -84,11 +90,11 @@ void printComparison(const WriteComparison &comparison, bool quiet)
 {
     JsonReport::comparison(comparison);
     for (const QString &line : WhyComparedLines(comparison.check, Language::English))
-        printOut(QStringLiteral("note: ") + line);
+        printOut(CliPhrase(CliPhrases::NotePrefix) + line);
     for (const QString &missing : MissingLines(comparison.check.missing, Language::English))
-        printOut(QStringLiteral("keeps the gateway's value: ") + missing);
+        printOut(CliPhrase(CliPhrases::KeepsGatewayValue) + missing);
     for (const ValueProblem &doubt : comparison.check.doubts)
-        printOut(QStringLiteral("warning: ") + ValueProblemText(doubt, Language::English));
+        printOut(CliPhrase(CliPhrases::WarningPrefix) + ValueProblemText(doubt, Language::English));
     for (const ValueDifference &change : comparison.changes)
         printOut(ComparisonLineText(change, Language::English));
     if (!quiet)
@@ -97,7 +103,7 @@ void printComparison(const WriteComparison &comparison, bool quiet)
 
 QString firmwareNote(const CliTransfer &transfer)
 {
-    return QStringLiteral("firmware %1").arg(transfer.versionText());
+    return CliPhrase(CliPhrases::FirmwareOf).arg(transfer.versionText());
 }
 
 // A read-all run into `copy`, a working copy of the user's `file`, which is
@@ -162,20 +168,20 @@ int commandReadToOutput(const CommandLine &line, ProgressBar &progress)
             const QString copy = scratch.copy("read.ini", DefaultIniContent());
             CliTransfer transfer(port.label, scratch.path("strays.ini"), progress);
             connectGateway(transfer, port, line, &log);
-            transfer.run(TransferRun::Kind::ReadAll, copy, QStringLiteral("Reading"));
+            transfer.run(TransferRun::Kind::ReadAll, copy, CliPhrase(CliPhrases::Reading));
             checkInterrupt();
             content = Scratch::contents(copy);
-            summary = QStringLiteral("velmora-cli: %1: %2 records read (%3)\n")
-                          .arg(port.label).arg(transfer.records()).arg(firmwareNote(transfer));
+            summary = CliPhrase(CliPhrases::RecordsRead)
+                          .arg(port.label, QString::number(transfer.records()), firmwareNote(transfer));
         }
         if (std::fwrite(content.constData(), 1, size_t(content.size()), stdout) != size_t(content.size())
             || std::fflush(stdout) != 0) {
             checkInterrupt();
-            throw CliError(QStringLiteral("-: cannot write to standard output"));
+            throw CliError(CliPhrase(CliPhrases::CannotWriteOutput));
         }
         if (!line.quiet)
-            std::fputs(EncodeFileName(summary).constData(), stderr);
-        return log.finish(Success, QStringLiteral("configuration written to standard output"));
+            printError(summary);
+        return log.finish(Success, CliPhrase(CliPhrases::WrittenToOutput));
     } catch (const CliError &error) {
         throw log.withState(error);
     }
@@ -189,13 +195,14 @@ QString changedValuesNote(const QString &file, const QByteArray &before, const Q
         changed = ConfigDiff::compare(WorkingFile::held(before), WorkingFile::held(after), ConfigDiff::largestLayout())
                       .size();
     } catch (const std::exception &) {
-        return QStringLiteral("note: %1 was replaced").arg(file);
+        return CliPhrase(CliPhrases::NotePrefix) + CliPhrase(CliPhrases::FileReplaced).arg(file);
     }
     if (changed == 0)
-        return QStringLiteral("note: no value of %1 changed").arg(file);
-    return QStringLiteral("note: %1 %2 of %3 changed")
-        .arg(changed)
-        .arg(changed == 1 ? QStringLiteral("value") : QStringLiteral("values"), file);
+        return CliPhrase(CliPhrases::NotePrefix) + CliPhrase(CliPhrases::NoValueChanged).arg(file);
+    return CliPhrase(CliPhrases::NotePrefix)
+           + CliPhrase(CliPhrases::ValuesChanged)
+                 .arg(QString::number(changed),
+                      CliPhrase(changed == 1 ? CliPhrases::OneValueWord : CliPhrases::ValuesWord), file);
 }
 
 } // namespace
@@ -217,16 +224,16 @@ int commandRead(const CommandLine &line, ProgressBar &progress)
         const QString copy = scratch.copy("read.ini", before ? *before : DefaultIniContent());
         CliTransfer transfer(port.label, scratch.path("strays.ini"), progress);
         connectGateway(transfer, port, line, &log);
-        readInto(transfer, copy, file, QStringLiteral("Reading"));
+        readInto(transfer, copy, file, CliPhrase(CliPhrases::Reading));
         JsonReport::valuesRead(before, Scratch::contents(copy));
         if (!line.quiet) {
-            printOut(QStringLiteral("%1: %2 records read into %3 (%4)")
-                         .arg(port.label).arg(transfer.records()).arg(file, firmwareNote(transfer)));
+            printOut(CliPhrase(CliPhrases::RecordsReadInto)
+                         .arg(port.label, QString::number(transfer.records()), file, firmwareNote(transfer)));
             // FILE is replaced all the same; the note tells what local edits it took.
             if (before)
                 printOut(changedValuesNote(file, *before, Scratch::contents(copy)));
         }
-        return log.finish(Success, QStringLiteral("configuration read into %1").arg(file));
+        return log.finish(Success, CliPhrase(CliPhrases::ReadInto).arg(file));
     } catch (const CliError &error) {
         throw log.withState(error);
     }
@@ -264,7 +271,7 @@ WritePlan planWrite(const CommandLine &line)
     plan.snapshot = snapshotOf(WorkingFile::held(plan.source));
     JsonReport::enter(JsonReport::Stage::Values);
     if (!HoldsAnyRecord(plan.snapshot))
-        throw CliError(NoRecordsText(plan.file, Language::English));
+        throw CliError(Word(Words::HoldsNoSettings, Language::English).arg(plan.file));
     const QList<ValueProblem> problems = CheckFile(plan.snapshot, ConfigLayout::largestLayout());
     if (!problems.isEmpty())
         throw CliError(QStringLiteral("%1: ").arg(plan.file) + ValueProblemsText(problems, Language::English));
@@ -272,7 +279,7 @@ WritePlan planWrite(const CommandLine &line)
     plan.backup = !line.backup.isEmpty();
     if (plan.backup) {
         if (CliFiles::sameFile(line.backup, plan.file))
-            throw CliError(QStringLiteral("%1: the backup would replace the file to be written").arg(line.backup));
+            throw CliError(CliPhrase(CliPhrases::BackupIsFile).arg(line.backup));
         plan.backupTarget = CliFiles::checkReplaceable(line.backup);
         plan.backupBefore = CliFiles::readProfile(line.backup);
     }
@@ -297,19 +304,19 @@ public:
         const WriteCheck check = CheckWrite(m_plan.snapshot, m_transfer.features(), m_transfer.versionText());
         if (!m_line.dryRun && check.vouchedFor())
             return std::nullopt;
-        m_kept = m_transfer.readToMemory(QStringLiteral("Comparing"),
-                                         QStringLiteral("the comparison failed, nothing written: "));
+        m_kept = m_transfer.readToMemory(CliPhrase(CliPhrases::Comparing),
+                                         CliPhrase(CliPhrases::ComparisonFailed));
         checkInterrupt();
         const WriteComparison comparison = CompareWrite(m_plan.snapshot, m_transfer.features(), check, m_kept);
         printComparison(comparison, m_line.quiet);
         if (m_line.dryRun)
             return m_log.finish(comparison.changesNothing() ? Success : Differences,
-                                QStringLiteral("compared, nothing written"));
+                                CliPhrase(CliPhrases::ComparedNothingWritten));
         if (!comparison.changesNothing() && !m_line.force) {
             JsonReport::enter(JsonReport::Stage::Changes);
-            throw CliError(QStringLiteral("%1: nothing written: ").arg(m_port.label)
+            throw CliError(CliPhrase(CliPhrases::NothingWritten).arg(m_port.label)
                            + ComparisonSummaryText(comparison, Language::English)
-                           + QStringLiteral("\nvelmora-cli: --force writes it all the same; --dry-run lists the changes"));
+                           + u'\n' + CliPhrase(CliPhrases::ProgramPrefix) + CliPhrase(CliPhrases::ForceOrDryRun));
         }
         return std::nullopt;
     }
@@ -321,13 +328,13 @@ public:
         if (!m_plan.backup)
             return;
         JsonReport::enter(JsonReport::Stage::Backup);
-        readInto(m_transfer, copy, m_line.backup, QStringLiteral("Backing up"),
-                 QStringLiteral("backup failed, nothing written: "));
+        readInto(m_transfer, copy, m_line.backup, CliPhrase(CliPhrases::BackingUp),
+                 CliPhrase(CliPhrases::BackupFailed));
         scratch.remove("backup.ini");
         if (!m_line.quiet)
-            printOut(QStringLiteral("%1: %2 records saved in %3 (%4)")
-                         .arg(m_port.label).arg(m_transfer.records()).arg(m_line.backup, firmwareNote(m_transfer)));
-        m_done = QStringLiteral("backup saved in %1, ").arg(m_line.backup);
+            printOut(CliPhrase(CliPhrases::RecordsSavedIn)
+                         .arg(m_port.label, QString::number(m_transfer.records()), m_line.backup, firmwareNote(m_transfer)));
+        m_done = CliPhrase(CliPhrases::BackupSavedIn).arg(m_line.backup);
     }
 
     // The write-all, its answers stored in `copy`. The command's status when
@@ -337,8 +344,8 @@ public:
     {
         JsonReport::enter(JsonReport::Stage::Write);
         try {
-            m_transfer.run(TransferRun::Kind::WriteAll, copy, QStringLiteral("Writing"),
-                           QStringLiteral("writing stopped, the gateway may hold part of %1: ").arg(m_plan.file),
+            m_transfer.run(TransferRun::Kind::WriteAll, copy, CliPhrase(CliPhrases::Writing),
+                           CliPhrase(CliPhrases::WritingStopped).arg(m_plan.file),
                            m_kept);
             checkInterrupt();
         } catch (const CliError &error) {
@@ -346,20 +353,20 @@ public:
                 throw;
             // The gateway may hold a mix of old and new: say how to go back.
             throw CliError(error.text()
-                           + QStringLiteral("\nvelmora-cli: to restore the gateway from the backup: velmora-cli write %1 %2")
+                           + u'\n' + CliPhrase(CliPhrases::ProgramPrefix)
+                           + CliPhrase(CliPhrases::RestoreHint)
                                  .arg(shellWord(m_line.arguments.at(0)),
                                       shellWord(QFileInfo(m_line.backup).absoluteFilePath())));
         }
-        m_done += QStringLiteral("configuration written");
+        m_done += CliPhrase(CliPhrases::ConfigurationWritten);
         if (!m_line.quiet)
-            printOut(QStringLiteral("%1: %2 records written from %3 (%4)")
-                         .arg(m_port.label).arg(m_transfer.records()).arg(m_plan.file, firmwareNote(m_transfer)));
+            printOut(CliPhrase(CliPhrases::RecordsWrittenFrom)
+                         .arg(m_port.label, QString::number(m_transfer.records()), m_plan.file, firmwareNote(m_transfer)));
         const QList<ValueDifference> notTaken = m_transfer.notTaken();
         printValuesNotHeld(notTaken);
         if (!notTaken.isEmpty()) {
-            std::fprintf(stderr, "velmora-cli: %s: the gateway did not take %d value(s)\n",
-                         EncodeFileName(m_port.label).constData(), int(notTaken.size()));
-            return m_log.finish(Differences, m_done + QStringLiteral(", not all of it taken"));
+            printError(CliPhrase(CliPhrases::NotTakenCount).arg(m_port.label, QString::number(notTaken.size())));
+            return m_log.finish(Differences, m_done + CliPhrase(CliPhrases::NotAllTaken));
         }
         if (!m_line.verify)
             return m_log.finish(Success, m_done);
@@ -371,19 +378,19 @@ public:
     int verify()
     {
         JsonReport::enter(JsonReport::Stage::Verify);
-        const QList<Record> held = m_transfer.readToMemory(QStringLiteral("Verifying"),
-                                                           QStringLiteral("written, but the check failed: "));
+        const QList<Record> held = m_transfer.readToMemory(CliPhrase(CliPhrases::Verifying),
+                                                           CliPhrase(CliPhrases::CheckFailed));
         checkInterrupt();
         const QList<ValueDifference> differences = ValuesNotHeld(m_plan.snapshot, m_transfer.features(), m_kept, held);
         printValuesNotHeld(differences);
         if (!differences.isEmpty()) {
-            std::fprintf(stderr, "velmora-cli: %s: the gateway holds %d value(s) other than written\n",
-                         EncodeFileName(m_port.label).constData(), int(differences.size()));
-            return m_log.finish(Differences, m_done + QStringLiteral(", but the gateway holds values other than written"));
+            printError(
+                CliPhrase(CliPhrases::OtherThanWrittenCount).arg(m_port.label, QString::number(differences.size())));
+            return m_log.finish(Differences, m_done + CliPhrase(CliPhrases::OtherThanWritten));
         }
         if (!m_line.quiet)
-            printOut(QStringLiteral("%1: the gateway holds what was written").arg(m_port.label));
-        return m_log.finish(Success, m_done + QStringLiteral(" and confirmed"));
+            printOut(CliPhrase(CliPhrases::HoldsWhatWasWritten).arg(m_port.label));
+        return m_log.finish(Success, m_done + CliPhrase(CliPhrases::AndConfirmed));
     }
 
 private:
@@ -436,7 +443,7 @@ int commandCheck(const CommandLine &line)
 {
     const QString &file = line.arguments.at(0);
     if (!line.firmware.isEmpty() && !ConfigLayout::featuresOfVersion(line.firmware))
-        throw CliError(QStringLiteral("--firmware takes a version such as 3.11 or 311, not '%1'").arg(line.firmware));
+        throw CliError(CliPhrase(CliPhrases::BadFirmwareVersion).arg(line.firmware));
     const WorkingFile::Snapshot snapshot = snapshotOf(WorkingFile::held(existingProfile(file)));
     // The firmware asked for, or else the one the file was read from; keys
     // are missing only for a known firmware.
@@ -450,7 +457,7 @@ int commandCheck(const CommandLine &line)
     const FirmwareFeatures features = named ? *named : ConfigLayout::largestLayout();
     // No configuration at all: refused as write refuses it.
     if (!HoldsAnyRecord(snapshot))
-        throw CliError(QStringLiteral("%1 holds no settings of the Velmora; nothing to check").arg(file));
+        throw CliError(CliPhrase(CliPhrases::NothingToCheck).arg(file));
     bool problems = false;
     const WriteCheck check = CheckWrite(snapshot, features, firmware);
     JsonReport::checked(check, named && check.holdsRecords);
@@ -465,10 +472,9 @@ int commandCheck(const CommandLine &line)
         }
     }
     for (const ValueProblem &doubt : check.doubts)
-        printOut(QStringLiteral("warning: ") + ValueProblemText(doubt, Language::English));
+        printOut(CliPhrase(CliPhrases::WarningPrefix) + ValueProblemText(doubt, Language::English));
     if (!named && !recorded.isEmpty())
-        printNote(QStringLiteral("[SOURCE] names firmware '%1', which is no version; "
-                                 "missing keys are checked with --firmware").arg(recorded));
+        printNote(CliPhrase(CliPhrases::FirmwareNoVersion).arg(recorded));
     if (!line.firmware.isEmpty()) {
         // The verdict write gives: a file it cannot vouch for is compared first.
         if (check.vouchedFor() && !check.skipped.isEmpty())
@@ -477,7 +483,7 @@ int commandCheck(const CommandLine &line)
             for (const QString &reason : WhyComparedLines(check, Language::English))
                 printNote(reason);
             const QString verdict =
-                QStringLiteral("write would compare %1 with a gateway of firmware %2 first").arg(file, line.firmware);
+                CliPhrase(CliPhrases::WouldCompare).arg(file, line.firmware);
             printOut(verdict);
             JsonReport::note(verdict);
             problems = true;
@@ -529,7 +535,7 @@ int commandDiffGateway(const CommandLine &line, ProgressBar &progress)
     connectGateway(transfer, port, line, nullptr);
     // Compared in memory as a write's echoes are: a key FILE lacks would keep
     // the gateway's value, and a name keeps its blanks.
-    const QList<Record> gateway = transfer.readToMemory(QStringLiteral("Reading"));
+    const QList<Record> gateway = transfer.readToMemory(CliPhrase(CliPhrases::Reading));
     checkInterrupt();
     const WorkingFile::Snapshot snapshot = snapshotOf(WorkingFile::held(content));
     const WriteComparison comparison =

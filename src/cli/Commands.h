@@ -11,6 +11,9 @@ class ProgressBar;
 
 // One line on standard output, file names with the bytes they have.
 void printOut(const QString &line);
+// One line on standard error after the program's name ("velmora-cli: ..."),
+// file names with the bytes they have.
+void printError(const QString &message);
 
 // The ports as the window lists them, one a line with what the system
 // knows of each.

@@ -28,7 +28,7 @@ QList<ConfigDifference> compare(const WorkingFile &first, const WorkingFile &sec
 
 QString quoted(const QString &value)
 {
-    return value.isNull() ? QStringLiteral("(missing)") : QuotedValue(value);
+    return value.isNull() ? Word(Words::ComparisonMissing, Language::English) : QuotedValue(value);
 }
 
 } // namespace ConfigDiff

@@ -5,6 +5,7 @@
 #include "core/PortDirectory.h"
 #include "core/ProgramFolder.h"
 #include "cli/CliError.h"
+#include "texts/CliPhrases.h"
 #include "cli/JsonReport.h"
 
 #include <QFileInfo>
@@ -30,7 +31,7 @@ CommandPort resolve(const QString &argument)
         if (entry.name.compare(argument, Qt::CaseInsensitive) == 0)
             return {QStringLiteral("%1 (%2)").arg(entry.name, entry.device), entry.device};
     }
-    throw CliError(QStringLiteral("%1: no such port; 'velmora-cli ports' lists the ports").arg(argument));
+    throw CliError(CliPhrase(CliPhrases::NoSuchPort).arg(argument));
 }
 
 // A port name COM<n> that is no file here, or a character device other than

@@ -41,7 +41,7 @@ int failureStatus()
 int reportFailure(ProgressBar &progress, const QString &words)
 {
     progress.clear();
-    std::fputs(EncodeFileName(CliPhrase(CliPhrases::ProgramPrefix) + words + u'\n').constData(), stderr);
+    printError(words);
     const int status = failureStatus();
     const Interrupts *interrupts = Interrupts::instance();
     JsonReport::fail(words, status, interrupts && interrupts->raised());

@@ -28,7 +28,7 @@ void RecordPanel::write(const ShownRecord &shown)
     const Record record = shown(stored);
     // A record not sent leaves the earlier request the one awaited.
     if (!HoldsAnyRecord(stored)) {
-        m_report.show(NoRecordsText(m_session.file().path(), m_language.current()));
+        m_report.show(Word(Words::HoldsNoSettings, m_language.current()).arg(m_session.file().path()));
         return;
     }
     const QList<ValueProblem> problems = record.problems();

@@ -209,7 +209,7 @@ std::optional<WriteCheck> SaveLoadPage::checkForWrite(WorkingFile::Snapshot &fil
         throw;
     }
     if (!check.holdsRecords) {
-        m_report.show(NoRecordsText(m_session.file().path(), language));
+        m_report.show(Word(Words::HoldsNoSettings, language).arg(m_session.file().path()));
         return std::nullopt;
     }
     if (!check.problems.isEmpty()) {

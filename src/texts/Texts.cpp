@@ -116,11 +116,6 @@ QString ValueProblemsText(const QList<ValueProblem> &problems, Language language
     return lines.join(u'\n');
 }
 
-QString NoRecordsText(const QString &file, Language language)
-{
-    return Word(Words::HoldsNoSettings, language).arg(file);
-}
-
 QStringList WhyComparedLines(const WriteCheck &check, Language language)
 {
     QStringList lines;

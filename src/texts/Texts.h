@@ -27,8 +27,6 @@ QString ValueProblemText(const ValueProblem &problem, Language language);
 // The one message of a write refused for values that do not fit: a heading,
 // then one line per value.
 QString ValueProblemsText(const QList<ValueProblem> &problems, Language language);
-// A write refused because the file holds no record of the gateway.
-QString NoRecordsText(const QString &file, Language language);
 // Why a write compares the file with the gateway before sending it: no or
 // another firmware named, a read cut short, missing keys, values typed in
 // another encoding, records the firmware lacks. One line each.

@@ -1,6 +1,6 @@
 // The front ends hold no words of their own: every string literal in
-// src/gui is a key, a name, a file name or a format, never a text
-// the user reads. A text belongs in src/texts (see Words.h).
+// src/gui and src/cli is a key, a name, a file name or a format, never a
+// text the user reads. A text belongs in src/texts (see Words.h).
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +40,9 @@ const QSet<QString> Keys = {
     QStringLiteral("COM%1"),   // a port's name
     QStringLiteral("raise\\n"), // the request to the running instance
     QStringLiteral("?subject="), // the mail link's subject
+    QStringLiteral("ports"), QStringLiteral("read"), QStringLiteral("write"), QStringLiteral("diff"),
+    QStringLiteral("check"), // the command words
+    QStringLiteral("velmora-cli"), // the command line's working folder
 };
 
 const QSet<QString> StringWrappers = {
@@ -151,7 +154,7 @@ private slots:
     void noTextOutsideTheTexts()
     {
         QStringList faults;
-        for (const QString &folder : {QStringLiteral("gui")}) {
+        for (const QString &folder : {QStringLiteral("gui"), QStringLiteral("cli")}) {
             const QDir dir(QStringLiteral(VELMORA_SOURCE_DIR "/src/") + folder);
             const QStringList files = dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
             QVERIFY(!files.isEmpty());
