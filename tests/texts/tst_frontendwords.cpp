@@ -45,6 +45,10 @@ const QSet<QString> Keys = {
     QStringLiteral("velmora-cli"), // the command line's working folder
 };
 
+// Files that write a format for programs (the JSON report): their literals
+// are the format's keys and values, which scripts rely on, in no language.
+const QSet<QString> FormatFiles = {QStringLiteral("JsonReport.cpp")};
+
 const QSet<QString> StringWrappers = {
     QStringLiteral("QStringLiteral"), QStringLiteral("QLatin1String"), QStringLiteral("fromUtf8"),
     QStringLiteral("fromLatin1"), QStringLiteral("QByteArrayLiteral"), QStringLiteral("QString"),
@@ -159,6 +163,8 @@ private slots:
             const QStringList files = dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
             QVERIFY(!files.isEmpty());
             for (const QString &name : files) {
+                if (FormatFiles.contains(name))
+                    continue;
                 QFile file(dir.filePath(name));
                 QVERIFY(file.open(QIODevice::ReadOnly));
                 for (const Literal &literal : literalsOf(QString::fromUtf8(file.readAll()))) {
