@@ -49,16 +49,9 @@ void CliTransfer::connectTo(const QString &device, int timeoutMs)
 {
     JsonReport::enter(JsonReport::Stage::Connect);
     JsonReport::gateway(m_label, QString());
-    PortFailure refusal;
-    if (!m_session.connectTo(device, &refusal)) {
-        // A file, a folder or another kind of device: say so, not just the errno.
-        struct stat st;
-        const bool exists = ::stat(QFile::encodeName(device).constData(), &st) == 0;
-        const bool notATerminal = (exists && !S_ISCHR(st.st_mode)) || refusal.systemError == ENOTTY;
-        throw CliError(failure(PortOpenFailureLine(refusal, notATerminal, Language::English)));
-    }
-    m_session.setPortLabel(m_label);
     m_progress.note(CliPhrase(CliPhrases::Connecting).arg(m_label));
+    openPort(device);
+    m_session.setPortLabel(m_label);
 
     QEventLoop loop;
     QString error;
@@ -101,6 +94,47 @@ void CliTransfer::connectTo(const QString &device, int timeoutMs)
         throw CliError(error.isEmpty() ? failure(CliPhrase(CliPhrases::NoAnswer)) : error);
     }
     JsonReport::gateway(m_label, versionText());
+}
+
+void CliTransfer::openPort(const QString &device)
+{
+    // A server far away may take the whole connect time-out (its name's
+    // lookup included); a signal ends the wait at once.
+    QEventLoop loop;
+    std::optional<PortFailure> refusal;
+    bool interrupted = false;
+    QObject::connect(&m_session, &GatewaySession::openFailed, &loop, [&](const PortFailure &failure) {
+        refusal = failure;
+        loop.quit();
+    });
+    QObject::connect(&m_session, &GatewaySession::stateChanged, &loop, [&](GatewaySession::State state) {
+        if (state != GatewaySession::State::Opening)
+            loop.quit();
+    });
+    Interrupts *interrupts = Interrupts::instance();
+    if (interrupts) {
+        QObject::connect(interrupts, &Interrupts::interrupted, &loop, [&] {
+            interrupted = true;
+            loop.quit();
+        });
+        interrupted = interrupts->raised();
+    }
+    if (!interrupted) {
+        m_session.startConnect(device);
+        if (m_session.isOpening())
+            loop.exec();
+    }
+    if (interrupted || (interrupts && interrupts->raised())) {
+        m_session.disconnect();
+        throw CliError(failure(CliPhrase(CliPhrases::Interrupted)));
+    }
+    if (refusal) {
+        // A file, a folder or another kind of device: say so, not just the errno.
+        struct stat st;
+        const bool exists = ::stat(QFile::encodeName(device).constData(), &st) == 0;
+        const bool notATerminal = (exists && !S_ISCHR(st.st_mode)) || refusal->systemError == ENOTTY;
+        throw CliError(failure(PortOpenFailureLine(*refusal, notATerminal, Language::English)));
+    }
 }
 
 QList<Record> CliTransfer::readToMemory(const QString &title, const QString &context)

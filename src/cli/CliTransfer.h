@@ -62,6 +62,8 @@ public:
 
 private:
     QString failure(const QString &reason) const;
+    // Opens `device`, a signal ending the wait. Throws CliError.
+    void openPort(const QString &device);
 
     QString m_label;
     QString m_straysPath;

@@ -20,7 +20,7 @@ struct CommandLine
     bool json = false;     // --json: one JSON document on standard output
     int timeoutMs = 10000; // connect --timeout
     int replyTimeoutMs = 3000; // --reply-timeout: each reply of a run
-    int connectTimeoutMs = 5000; // --connect-timeout: a network port's server
+    int connectTimeoutMs = 0; // --connect-timeout: a network port's server; 0: not given
 
     // Throws CliError for an unknown command or option, a missing or extra
     // argument, an option the command does not take, or a bad time-out.

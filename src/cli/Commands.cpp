@@ -2,6 +2,7 @@
 
 #include "core/ConfigLayout.h"
 #include "core/IniFile.h"
+#include "core/NetworkPort.h"
 #include "core/PortDirectory.h"
 #include "core/ProgramFolder.h"
 #include "core/Records.h"
@@ -135,7 +136,10 @@ void connectGateway(CliTransfer &transfer, const CommandPort &port, const Comman
     if (log)
         log->open(transfer.session());
     transfer.setReplyTimeout(line.replyTimeoutMs);
-    transfer.session().setConnectTimeout(line.connectTimeoutMs);
+    // --connect-timeout, else the port's address file, else the default.
+    transfer.session().setConnectTimeout(line.connectTimeoutMs > 0   ? line.connectTimeoutMs
+                                         : port.connectTimeoutMs > 0 ? port.connectTimeoutMs
+                                                                     : NetworkPort::DefaultConnectTimeoutMs);
     transfer.connectTo(port.device, line.timeoutMs);
     JsonReport::enter(JsonReport::Stage::Read);
 }

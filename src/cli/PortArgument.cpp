@@ -4,6 +4,7 @@
 #include "core/NetworkAddress.h"
 #include "core/PortDirectory.h"
 #include "core/ProgramFolder.h"
+#include "texts/ErrorTexts.h"
 #include "cli/CliError.h"
 #include "texts/CliPhrases.h"
 #include "cli/JsonReport.h"
@@ -23,13 +24,24 @@ bool isPortName(const QString &argument)
 
 CommandPort resolve(const QString &argument)
 {
+    if (NetworkAddress::looksLikeAddress(argument)) {
+        NetworkAddress::Problem problem;
+        if (!NetworkAddress::parse(argument, &problem))
+            throw CliError(QStringLiteral("%1: %2: %3")
+                               .arg(argument, PortFailureReason(PortFailure{PortFailure::Cause::BadAddress}, Language::English),
+                                    AddressProblemText(problem, Language::English)));
+    }
     JsonReport::enter(JsonReport::Stage::Port);
     if (!isPortName(argument))
         return {argument, argument};
     const QVector<SerialPortEntry> ports = DiscoverSerialPorts(ProgramFolder() + QStringLiteral("ports/"));
     for (const SerialPortEntry &entry : ports) {
-        if (entry.name.compare(argument, Qt::CaseInsensitive) == 0)
-            return {QStringLiteral("%1 (%2)").arg(entry.name, entry.device), entry.device};
+        if (entry.name.compare(argument, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!entry.usable())
+            throw CliError(QStringLiteral("%1: %2: %3")
+                               .arg(entry.name, entry.file, AddressFileProblemText(entry.problem, Language::English)));
+        return {QStringLiteral("%1 (%2)").arg(entry.name, entry.device), entry.device, entry.connectTimeoutMs};
     }
     throw CliError(CliPhrase(CliPhrases::NoSuchPort).arg(argument));
 }

@@ -8,6 +8,7 @@ struct CommandPort
 {
     QString label;  // how messages name the port: "COM7 (/dev/pts/3)"
     QString device; // what the session opens
+    int connectTimeoutMs = 0; // set by its address file; 0: none set
 };
 
 namespace PortArgument {
@@ -17,7 +18,9 @@ bool isPortName(const QString &argument);
 
 // A name COM<n> as the window lists it (aliases in ports/ of the program
 // folder first, then the devices found); anything else stands for itself.
-// Throws CliError for a name that no port has.
+// Throws CliError for a name that no port has, for an address file that
+// names no port (which file, what is wrong with it), and for a network
+// address that is not valid (what is wrong with it).
 CommandPort resolve(const QString &argument);
 
 // True when diff's first argument names a gateway rather than a file.

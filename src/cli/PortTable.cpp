@@ -1,6 +1,7 @@
 #include "cli/PortTable.h"
 
 #include "texts/CliPhrases.h"
+#include "texts/ErrorTexts.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ QString PortKindText(const SerialDeviceInfo &info)
     }
     case SerialDeviceInfo::Kind::PseudoTerminal:
         return CliPhrase(CliPhrases::PseudoTerminal);
+    case SerialDeviceInfo::Kind::NotATerminal:
+        return CliPhrase(CliPhrases::NotATerminal);
     case SerialDeviceInfo::Kind::Other:
         break;
     }
@@ -54,6 +57,13 @@ QStringList PortTableLines(const QVector<SerialPortEntry> &ports, SerialDeviceIn
 {
     QStringList lines{CliPhrase(CliPhrases::PortsHeader)};
     for (const SerialPortEntry &entry : InListOrder(ports)) {
+        // Listed so that a mistyped file is found; its file stands for the device.
+        if (!entry.usable()) {
+            lines << QStringList{entry.name, entry.file, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
+                                 QStringLiteral("-"), AddressFileProblemText(entry.problem, Language::English).simplified()}
+                         .join(u'\t');
+            continue;
+        }
         // An address in ports/ names a server, not a device of this machine.
         if (entry.device.contains(QLatin1String("://"))) {
             lines << QStringList{entry.name, entry.device, QStringLiteral("-"), QStringLiteral("-"),

@@ -25,6 +25,16 @@ GatewaySession::GatewaySession(WorkingFile &file, std::unique_ptr<Port> port, QO
     connect(&m_polling, &QTimer::timeout, this, &GatewaySession::pollOnce);
     connect(m_port.get(), &Port::received, this, &GatewaySession::received);
     connect(m_port.get(), &Port::lost, this, &GatewaySession::lost);
+    connect(m_port.get(), &Port::openSucceeded, this, [this] {
+        if (m_state == State::Opening)
+            startPolling(m_opening);
+    });
+    connect(m_port.get(), &Port::openFailed, this, [this](const PortFailure &failure) {
+        if (m_state != State::Opening)
+            return;
+        setState(State::Closed);
+        emit openFailed(failure);
+    });
 }
 
 GatewaySession::~GatewaySession()
@@ -47,6 +57,27 @@ bool GatewaySession::connectTo(const QString &devicePath, PortFailure *reason)
 {
     if (!m_port->open(devicePath, reason))
         return false;
+    startPolling(devicePath);
+    return true;
+}
+
+void GatewaySession::startConnect(const QString &devicePath)
+{
+    m_opening = devicePath;
+    setState(State::Opening);
+    m_port->startOpen(devicePath);
+}
+
+void GatewaySession::cancelConnect()
+{
+    if (m_state != State::Opening)
+        return;
+    m_port->cancelOpen();
+    setState(State::Closed);
+}
+
+void GatewaySession::startPolling(const QString &devicePath)
+{
     m_assembler.reset();
     clearPending();
     m_portLabel = devicePath;
@@ -55,7 +86,6 @@ bool GatewaySession::connectTo(const QString &devicePath, PortFailure *reason)
     m_unansweredPolls = 0;
     setState(State::Connecting);
     m_polling.start();
-    return true;
 }
 
 void GatewaySession::setConnectTimeout(int ms)
@@ -67,6 +97,7 @@ void GatewaySession::setConnectTimeout(int ms)
 void GatewaySession::disconnect()
 {
     m_polling.stop();
+    m_port->cancelOpen();
     try {
         m_port->close();
     } catch (...) {

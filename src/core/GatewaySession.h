@@ -25,7 +25,9 @@ class GatewaySession : public QObject
 {
     Q_OBJECT
 public:
-    enum class State { Closed, Connecting, Online };
+    // Opening: the port is being opened (a network port's server is being
+    // reached); Connecting: the port is open and the gateway is polled.
+    enum class State { Closed, Opening, Connecting, Online };
     Q_ENUM(State)
 
     // `port` replaces the real serial port (tests pass a recording one).
@@ -36,6 +38,15 @@ public:
     // Opens the device at 9600 8N1 and polls once a second until the gateway
     // answers. On failure returns false with the reason.
     bool connectTo(const QString &devicePath, PortFailure *reason);
+    // As connectTo without waiting: the state goes to Opening until the port
+    // is open (then Connecting, polling) or has failed (then Closed, and
+    // openFailed says why). A port that opens at once does so before this
+    // returns.
+    void startConnect(const QString &devicePath);
+    // Ends an opening under way: the state goes back to Closed, nothing is
+    // reported.
+    void cancelConnect();
+    bool isOpening() const { return m_state == State::Opening; }
     // How long connectTo may wait for a network port's server.
     void setConnectTimeout(int ms);
     // Closes the port (errors ignored) and stops polling; a run ends with it.
@@ -89,6 +100,8 @@ public:
 
 signals:
     void stateChanged(GatewaySession::State state);
+    // startConnect could not open the port.
+    void openFailed(const PortFailure &failure);
     // The exchange indicator: "ping" blinking while polling, "ok" after each
     // valid reply, the first three characters of a request sent when online.
     void exchangeShown(const QString &text);
@@ -122,6 +135,8 @@ private:
     void lost(const PortFailure &loss);
     void flush();
     void setState(State state);
+    // The port opened: polling starts.
+    void startPolling(const QString &devicePath);
 
     WorkingFile &m_file;
     std::unique_ptr<Port> m_port;
@@ -144,6 +159,8 @@ private:
     int m_unansweredPolls = 0;
     QByteArray m_lastRequestLine;
     QString m_portLabel;
+    // The device startConnect is opening.
+    QString m_opening;
     // The page's write awaiting its echo.
     std::optional<Record> m_pageWrite;
     // The last request sent, until a record answers it.

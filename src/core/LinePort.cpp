@@ -10,6 +10,8 @@ LinePort::LinePort(QObject *parent)
     for (Port *port : {static_cast<Port *>(m_serial), static_cast<Port *>(m_network)}) {
         connect(port, &Port::received, this, &Port::received);
         connect(port, &Port::lost, this, &Port::lost);
+        connect(port, &Port::openSucceeded, this, &Port::openSucceeded);
+        connect(port, &Port::openFailed, this, &Port::openFailed);
     }
 }
 
@@ -25,6 +27,23 @@ bool LinePort::open(const QString &name, PortFailure *reason)
     current()->close();
     m_onNetwork = NetworkAddress::looksLikeAddress(name);
     return current()->open(name, reason);
+}
+
+void LinePort::startOpen(const QString &name)
+{
+    current()->close();
+    m_onNetwork = NetworkAddress::looksLikeAddress(name);
+    current()->startOpen(name);
+}
+
+void LinePort::cancelOpen()
+{
+    current()->cancelOpen();
+}
+
+bool LinePort::isOpening() const
+{
+    return current()->isOpening();
 }
 
 void LinePort::close()

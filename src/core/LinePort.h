@@ -15,6 +15,9 @@ public:
     ~LinePort() override;
 
     bool open(const QString &name, PortFailure *reason) override;
+    void startOpen(const QString &name) override;
+    void cancelOpen() override;
+    bool isOpening() const override;
     void close() override;
     bool isOpen() const override;
     void clearInput() override;

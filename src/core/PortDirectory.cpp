@@ -9,6 +9,8 @@
 #include <QSerialPortInfo>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 
 namespace {
 
@@ -58,25 +60,28 @@ struct Alias
     int number;
     QString target;
     bool present; // false when the device it leads to is gone
+    QString file;
+    int connectTimeoutMs = 0;
+    AddressFileProblem problem;
 };
 
-// The address a regular file COM<n> holds on its one line, or nothing when
-// it holds no valid network address (the file is read up to a small bound).
-QString AddressIn(const QString &path)
+// Far more than an address, a setting or two and a comment.
+constexpr qint64 AddressFileLimit = 4096;
+
+// "connect-timeout = 2.5": seconds above 0 and up to 600, in milliseconds;
+// 0 when `value` is none.
+int TimeoutSetting(const QString &value)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QByteArray head = file.read(1024);
-    const QByteArray line = head.left(head.indexOf('\n') < 0 ? head.size() : head.indexOf('\n')).trimmed();
-    const std::optional<NetworkAddress> address = NetworkAddress::parse(QString::fromUtf8(line));
-    return address ? address->toString() : QString();
+    bool ok = false;
+    const double seconds = value.toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > 600)
+        return 0;
+    return std::max(1, int(seconds * 1000 + 0.5));
 }
 
-// The COM<n> links of `portsDir`, and its regular files COM<n> naming a
-// network address, by number; of two names with one number ("com3" and
-// "COM3") the first one found wins. A file without a valid address is no
-// alias.
+// The COM<n> links of `portsDir`, and its other entries COM<n> (address
+// files, or entries listed with their problem), by number; of two names with
+// one number ("com3" and "COM3") the first one found wins.
 QVector<Alias> ReadAliases(const QString &portsDir)
 {
     QVector<Alias> result;
@@ -85,22 +90,29 @@ QVector<Alias> ReadAliases(const QString &portsDir)
     static const QRegularExpression aliasName(QStringLiteral("^COM(\\d{1,9})$"),
                                               QRegularExpression::CaseInsensitiveOption);
     const QFileInfoList entries =
-        QDir(portsDir).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        QDir(portsDir).entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
         const QRegularExpressionMatch m = aliasName.match(entry.fileName());
-        if (!m.hasMatch() || !(entry.isSymLink() || entry.isFile()))
+        if (!m.hasMatch())
             continue;
         const int number = m.captured(1).toInt();
         if (number < 1)
             continue;
-        if (!entry.isSymLink()) {
-            const QString address = AddressIn(entry.filePath());
-            if (!address.isEmpty())
-                result.push_back({number, address, true});
+        if (entry.isSymLink()) {
+            const QString target = entry.symLinkTarget();
+            result.push_back({number, target, QFileInfo::exists(target), entry.filePath()});
             continue;
         }
-        const QString target = entry.symLinkTarget();
-        result.push_back({number, target, QFileInfo::exists(target)});
+        Alias alias{number, QString(), true, entry.filePath()};
+        if (!entry.isFile()) {
+            alias.problem.kind = AddressFileProblem::Kind::NotAFile;
+        } else {
+            const AddressFile file = ReadAddressFile(entry.filePath());
+            alias.target = file.address;
+            alias.connectTimeoutMs = file.connectTimeoutMs;
+            alias.problem = file.problem;
+        }
+        result.push_back(alias);
     }
     std::stable_sort(result.begin(), result.end(), [](const Alias &a, const Alias &b) { return a.number < b.number; });
     result.erase(std::unique(result.begin(), result.end(),
@@ -110,6 +122,61 @@ QVector<Alias> ReadAliases(const QString &portsDir)
 }
 
 } // namespace
+
+AddressFile ReadAddressFile(const QString &path)
+{
+    AddressFile result;
+    AddressFileProblem &problem = result.problem;
+    // Opened here for the system's reason when it cannot be.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        problem.kind = AddressFileProblem::Kind::Unreadable;
+        problem.systemError = errno;
+        return result;
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    const QByteArray content = file.read(AddressFileLimit + 1);
+    if (content.size() > AddressFileLimit) {
+        problem.kind = AddressFileProblem::Kind::TooLong;
+        return result;
+    }
+    const QStringList lines = QString::fromUtf8(content).split(u'\n');
+    static const QRegularExpression setting(QStringLiteral("^([A-Za-z-]+)\\s*=\\s*(.*)$"));
+    bool haveAddress = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (!haveAddress) {
+            haveAddress = true;
+            const std::optional<NetworkAddress> address = NetworkAddress::parse(line, &problem.address);
+            if (!address) {
+                problem.kind = AddressFileProblem::Kind::BadAddress;
+                problem.line = i + 1;
+                problem.text = line;
+                return result;
+            }
+            result.address = address->toString();
+            continue;
+        }
+        const QRegularExpressionMatch m = setting.match(line);
+        if (!m.hasMatch() || m.captured(1).compare(QLatin1String("connect-timeout"), Qt::CaseInsensitive) != 0) {
+            problem = AddressFileProblem{AddressFileProblem::Kind::UnknownSetting, 0, {}, i + 1, line};
+            result.address.clear();
+            return result;
+        }
+        result.connectTimeoutMs = TimeoutSetting(m.captured(2).trimmed());
+        if (result.connectTimeoutMs == 0) {
+            problem = AddressFileProblem{AddressFileProblem::Kind::BadSetting, 0, {}, i + 1, m.captured(2).trimmed()};
+            result.address.clear();
+            return result;
+        }
+    }
+    if (!haveAddress)
+        problem.kind = AddressFileProblem::Kind::Empty;
+    return result;
+}
 
 QVector<SerialPortEntry> DiscoverSerialPorts(const QString &portsDir, const QStringList &devices)
 {
@@ -123,8 +190,9 @@ QVector<SerialPortEntry> DiscoverSerialPorts(const QString &portsDir, const QStr
         // but is not offered: opening it could only fail.
         if (!alias.present)
             continue;
-        taken.insert(DeviceKey(alias.target));
-        result.push_back({PortName(alias.number), alias.target});
+        if (alias.problem.kind == AddressFileProblem::Kind::None)
+            taken.insert(DeviceKey(alias.target));
+        result.push_back({PortName(alias.number), alias.target, alias.file, alias.connectTimeoutMs, alias.problem});
     }
 
     QVector<Device> found;

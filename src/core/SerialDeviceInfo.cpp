@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace {
 
 // One line of a sysfs attribute; attributes are short, a bound keeps an odd
@@ -56,6 +59,24 @@ QString resolved(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+// False for a character device that the system does not count among its
+// terminals; true for anything else, a terminal or not a character device.
+bool IsTerminalOrNoCharacterDevice(const QString &device, const QString &sysRoot)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(device).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return true;
+    const unsigned major = ::major(st.st_rdev);
+    // The console and virtual terminals, serial ports, pseudo-terminals.
+    if (major == 4 || major == 5 || (major >= 136 && major <= 143))
+        return true;
+    if (QFileInfo::exists(sysRoot + QStringLiteral("/class/tty/") + QFileInfo(device).fileName()))
+        return true;
+    const QString subsystem = QFileInfo(sysRoot + QStringLiteral("/dev/char/%1:%2/subsystem").arg(major).arg(::minor(st.st_rdev)))
+                                  .canonicalFilePath();
+    return QFileInfo(subsystem).fileName() == QLatin1String("tty");
+}
+
 } // namespace
 
 QString SerialDeviceInfo::usbVendor() const
@@ -89,6 +110,10 @@ SerialDeviceInfo DescribeSerialDevice(const QString &path, const QString &sysRoo
 
     if (info.device.startsWith(QLatin1String("/dev/pts/"))) {
         info.kind = SerialDeviceInfo::Kind::PseudoTerminal;
+        return info;
+    }
+    if (!IsTerminalOrNoCharacterDevice(info.device, sysRoot)) {
+        info.kind = SerialDeviceInfo::Kind::NotATerminal;
         return info;
     }
 

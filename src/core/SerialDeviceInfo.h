@@ -9,8 +9,9 @@ struct SerialDeviceInfo
 {
     // What the device is: a USB adapter, a port of the kernel's serial core
     // (a built-in port, a PCI card), a pseudo-terminal (a simulator, socat),
-    // or something else.
-    enum class Kind { Usb, SerialCore, PseudoTerminal, Other };
+    // a character device that is no terminal at all (/dev/zero), or
+    // something else.
+    enum class Kind { Usb, SerialCore, PseudoTerminal, NotATerminal, Other };
 
     Kind kind = Kind::Other;
     QString device;       // the device the path leads to, e.g. /dev/ttyUSB0

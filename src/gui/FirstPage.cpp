@@ -2,6 +2,8 @@
 
 #include "core/Errors.h"
 #include "core/GatewaySession.h"
+#include "core/NetworkPort.h"
+#include "texts/ErrorTexts.h"
 #include "texts/ReasonTexts.h"
 #include "texts/Texts.h"
 #include "gui/AboutLinks.h"
@@ -92,6 +94,10 @@ FirstPage::FirstPage(GatewaySession &session, const ErrorReport &report, const W
     SetTextColour(m_ui->lVERSION, DarkShadow);
 
     connect(m_ui->Button1, &QPushButton::clicked, this, Guarded(m_report, [this] { connectButtonClicked(); }));
+    connect(&m_session, &GatewaySession::stateChanged, this,
+            Guarded(m_report, [this](GatewaySession::State state) { sessionStateChanged(state); }));
+    connect(&m_session, &GatewaySession::openFailed, this,
+            Guarded(m_report, [this](const PortFailure &failure) { showOpenFailure(failure); }));
     m_ui->cb_COM_Port->installEventFilter(this);
     setupAbout();
 }
@@ -127,7 +133,7 @@ bool FirstPage::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_ui->cb_COM_Port) {
         // Disabled while the link is open: the open port's entry must not move.
         if (opensPopup(m_ui->cb_COM_Port, event) && m_ui->cb_COM_Port->isEnabled())
-            RunGuarded(m_report, [this] { ListSerialPorts(m_ui->cb_COM_Port, m_portsFolder); });
+            RunGuarded(m_report, [this] { ListSerialPorts(m_ui->cb_COM_Port, m_portsFolder, m_language.current()); });
         return false;
     }
     if (watched == m_ui->Image) {
@@ -148,13 +154,18 @@ void FirstPage::shown()
     QComboBox *box = m_ui->cb_COM_Port;
     if (!box->isEnabled())
         return;
-    ListSerialPorts(box, m_portsFolder);
+    ListSerialPorts(box, m_portsFolder, m_language.current());
     if (box->count() > 0)
         box->setCurrentIndex(0);
 }
 
 void FirstPage::connectButtonClicked()
 {
+    // While a server far away is being reached the button cancels.
+    if (m_session.isOpening()) {
+        m_session.cancelConnect();
+        return;
+    }
     if (m_session.isOpen()) {
         emit disconnectRequested();
         return;
@@ -171,33 +182,77 @@ void FirstPage::connectButtonClicked()
 
     const QString name = QStringLiteral("COM%1").arg(number);
     const int index = m_ui->cb_COM_Port->findText(name, Qt::MatchFixedString);
-    const QString device = index >= 0 ? m_ui->cb_COM_Port->itemData(index, Qt::UserRole).toString() : QString();
-    PortFailure failure;
-    if (!m_session.connectTo(device, &failure)) {
-        const Language language = m_language.current();
-        QString text = Word(Words::CannotOpenComPort, language);
-        if (const QString reason = PortFailureReason(failure, language); !reason.isEmpty())
-            text += QStringLiteral("\n\n") + name + QStringLiteral(": ") + reason;
-        if (failure.isPermissionError())
-            text += QStringLiteral("\n\n") + Word(Words::PermissionHint, language);
-        QMessageBox box(QMessageBox::Information, Phrase(Phrases::AppCaption), text, QMessageBox::Ok, window());
-        box.setObjectName(QStringLiteral("OpenPortFailed"));
-        box.exec();
+    // An address file that names no port: which file, and what is wrong with it.
+    if (const QString problem = index >= 0 ? m_ui->cb_COM_Port->itemData(index, PortProblemRole).toString() : QString();
+        !problem.isEmpty()) {
+        m_openingName = name;
+        showOpenFailure(problem, false);
         return;
     }
-    emit linkOpened(portName, device);
-    showLinkOpen(true);
+    const int timeoutMs = index >= 0 ? m_ui->cb_COM_Port->itemData(index, ConnectTimeoutRole).toInt() : 0;
+    m_session.setConnectTimeout(timeoutMs > 0 ? timeoutMs : NetworkPort::DefaultConnectTimeoutMs);
+    m_openingName = name;
+    m_openingLabel = portName;
+    m_openingDevice = index >= 0 ? m_ui->cb_COM_Port->itemData(index, Qt::UserRole).toString() : QString();
+    m_session.startConnect(m_openingDevice);
+}
+
+void FirstPage::sessionStateChanged(GatewaySession::State state)
+{
+    switch (state) {
+    case GatewaySession::State::Opening:
+        showLinkOpen(true);
+        break;
+    case GatewaySession::State::Connecting:
+        if (!m_openingName.isEmpty()) {
+            m_openingName.clear();
+            emit linkOpened(m_openingLabel, m_openingDevice);
+        }
+        showLinkOpen(true);
+        break;
+    case GatewaySession::State::Closed:
+        // A failure is reported right after: it names the port.
+        m_closedName = std::exchange(m_openingName, QString());
+        showLinkOpen(false);
+        break;
+    case GatewaySession::State::Online:
+        break;
+    }
+}
+
+void FirstPage::showOpenFailure(const PortFailure &failure)
+{
+    const Language language = m_language.current();
+    showOpenFailure(PortFailureReason(failure, language), failure.isPermissionError());
+}
+
+void FirstPage::showOpenFailure(const QString &reason, bool permissionHint)
+{
+    const QString name =
+        m_openingName.isEmpty() ? std::exchange(m_closedName, QString()) : std::exchange(m_openingName, QString());
+    const Language language = m_language.current();
+    QString text = Word(Words::CannotOpenComPort, language);
+    if (!reason.isEmpty())
+        text += QStringLiteral("\n\n") + name + QStringLiteral(": ") + reason;
+    if (permissionHint)
+        text += QStringLiteral("\n\n") + Word(Words::PermissionHint, language);
+    QMessageBox box(QMessageBox::Information, Phrase(Phrases::AppCaption), text, QMessageBox::Ok, window());
+    box.setObjectName(QStringLiteral("OpenPortFailed"));
+    box.exec();
 }
 
 void FirstPage::showLinkOpen(bool open)
 {
     m_ui->cb_COM_Port->setEnabled(!open);
-    m_ui->Button1->setText(Word(open ? Words::Disconnect : Words::Connect, m_language.current()));
+    refreshCaptions();
 }
 
 void FirstPage::refreshCaptions()
 {
-    m_ui->Button1->setText(Word(m_session.isOpen() ? Words::Disconnect : Words::Connect, m_language.current()));
+    const Words caption = m_session.isOpening() ? Words::CancelConnect
+                          : m_session.isOpen()  ? Words::Disconnect
+                                                : Words::Connect;
+    m_ui->Button1->setText(Word(caption, m_language.current()));
 }
 
 void FirstPage::showVersion(const QString &version)

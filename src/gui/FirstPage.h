@@ -3,6 +3,7 @@
 // and the about panel with the maker's logo, web and mail links and the two
 // language flags.
 
+#include "core/GatewaySession.h"
 #include "gui/AboutLinks.h"
 #include "gui/ShownPage.h"
 #include "gui/WindowLanguage.h"
@@ -11,7 +12,6 @@
 #include <utility>
 
 class ErrorReport;
-class GatewaySession;
 class QLabel;
 
 namespace Ui {
@@ -28,9 +28,11 @@ public:
 
     // Refreshes the port list while offline and selects its first port.
     void shown() override;
-    // Opens the chosen port, or closes the open link.
+    // Opens the chosen port, or closes the open link; while a network
+    // port's server is being reached, cancels that.
     void connectButtonClicked();
-    // The port list and the button as an open or a closed link has them.
+    // The port list and the button as an open (or opening) or a closed link
+    // has them.
     void showLinkOpen(bool open);
     void refreshCaptions();
     void showVersion(const QString &version);
@@ -55,6 +57,9 @@ private:
     void openMailAddress();
     bool openAddress(const QString &address) const;
     void showLinkHovered(QObject *link, bool hovered);
+    void sessionStateChanged(GatewaySession::State state);
+    void showOpenFailure(const PortFailure &failure);
+    void showOpenFailure(const QString &reason, bool permissionHint);
 
     GatewaySession &m_session;
     const ErrorReport &m_report;
@@ -62,4 +67,10 @@ private:
     QString m_portsFolder;
     AddressOpener m_opener;
     std::unique_ptr<Ui::TabSheet1> m_ui;
+    // The port the button is opening: its name, its list text and device.
+    QString m_openingName;
+    QString m_openingLabel;
+    QString m_openingDevice;
+    // The name of the port whose opening ended last.
+    QString m_closedName;
 };

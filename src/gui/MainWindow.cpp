@@ -172,6 +172,10 @@ void MainWindow::connectSession()
     connect(&session, &GatewaySession::stateChanged, this, Guarded(m_errorReport, [this](GatewaySession::State state) {
                 m_firstPage->showVersion(m_session->versionText());
                 showNotAnswering(false);
+                // A server far away is being reached: the link says so until
+                // the port is open or the attempt has ended.
+                if (state == GatewaySession::State::Opening || state == GatewaySession::State::Closed)
+                    showLinkState();
                 if (state != GatewaySession::State::Online)
                     return;
                 setStatusText(LinkStatePanel, Phrase(Phrases::Online));
@@ -290,6 +294,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     const auto *keyEvent = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers modifiers =
         keyEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (keyEvent->key() == Qt::Key_Escape && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        && m_session->isOpening()) {
+        // Escape leaves a connect under way first.
+        m_session->cancelConnect();
+        return true;
+    }
     if (keyEvent->key() == Qt::Key_Escape && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
         // Escape asks to close, with the confirmation of the close itself.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -368,6 +378,8 @@ void MainWindow::refreshCaptions()
     m_pointsPage->refreshCaptions();
     m_saveLoadPage->refreshCaptions();
     m_firstPage->refreshCaptions();
+    if (m_session->isOpening())
+        showLinkState();
     if (m_notAnswering)
         showNotAnswering(true);
     // Under the C locale the date follows the language, at once rather than
@@ -474,6 +486,12 @@ void MainWindow::disconnectLink()
     m_session->run().abort(RunResult::Outcome::Stopped);
     m_session->disconnect();
     showOffline();
+}
+
+void MainWindow::showLinkState()
+{
+    setStatusText(LinkStatePanel, m_session->isOpening() ? Word(Words::LinkOpening, m_language.current())
+                                                         : Phrase(Phrases::Offline));
 }
 
 void MainWindow::showOffline()

@@ -103,6 +103,8 @@ private:
     void linkOpened(const QString &portName, const QString &device);
     void showNotAnswering(bool shown);
     void disconnectLink();
+    // "verbinde…" while a port is being opened, else "OFFLINE".
+    void showLinkState();
     void showOffline();
     void applyFirmwareLayout();
 

@@ -1,9 +1,11 @@
 #include "gui/PortList.h"
 
 #include "core/SerialDeviceInfo.h"
+#include "texts/ErrorTexts.h"
 #include "texts/Phrases.h"
 
 #include <QComboBox>
+#include <QStandardItemModel>
 
 QString PortToolTip(const QString &devicePath)
 {
@@ -21,7 +23,7 @@ QString PortToolTip(const QString &devicePath)
     return lines.join(u'\n');
 }
 
-void ListSerialPorts(QComboBox *list, const QString &portsDir, const QStringList &devices)
+void ListSerialPorts(QComboBox *list, const QString &portsDir, const QStringList &devices, Language language)
 {
     // An alias of an unplugged adapter could only fail to open.
     for (const QString &name : VanishedAliases(portsDir)) {
@@ -40,12 +42,21 @@ void ListSerialPorts(QComboBox *list, const QString &portsDir, const QStringList
             list->insertItem(index, port.name);
         }
         // A name found again leads to where it leads now.
+        const QString problem =
+            port.usable() ? QString() : port.file + QStringLiteral(": ") + AddressFileProblemText(port.problem, language);
         list->setItemData(index, port.device, Qt::UserRole);
-        list->setItemData(index, PortToolTip(port.device), Qt::ToolTipRole);
+        list->setItemData(index, port.connectTimeoutMs, ConnectTimeoutRole);
+        list->setItemData(index, problem, PortProblemRole);
+        list->setItemData(index, port.usable() ? PortToolTip(port.device) : problem, Qt::ToolTipRole);
+        // Greyed: it cannot be chosen, and its tooltip says why.
+        if (auto *model = qobject_cast<QStandardItemModel *>(list->model())) {
+            if (QStandardItem *item = model->item(index))
+                item->setEnabled(port.usable());
+        }
     }
 }
 
-void ListSerialPorts(QComboBox *list, const QString &portsDir)
+void ListSerialPorts(QComboBox *list, const QString &portsDir, Language language)
 {
-    ListSerialPorts(list, portsDir, SystemSerialDevices());
+    ListSerialPorts(list, portsDir, SystemSerialDevices(), language);
 }

@@ -61,8 +61,9 @@ constexpr PhraseRow<CliPhrases> CliPhraseRows[] = {
     "  --timeout SECONDS           read, write, diff: how long to wait for the gateway to\n"
     "                              answer when connecting (default 10).\n"
     "  --connect-timeout SECONDS   read, write, diff: for a network port, how long to\n"
-    "                              wait for the connection and the server's line\n"
-    "                              settings (default 5).\n"
+    "                              wait for the server: its name's lookup, the\n"
+    "                              connection and its line settings (default: the\n"
+    "                              port's address file's connect-timeout, else 5).\n"
     "  --reply-timeout SECONDS     read, write, diff: how long to wait for each reply\n"
     "                              during a run (default 3).\n"
     "  --log LOG                   read, write: write every request and reply into LOG as\n"
@@ -157,6 +158,7 @@ constexpr PhraseRow<CliPhrases> CliPhraseRows[] = {
     {CliPhrases::UartType, " type %1"},
     {CliPhrases::SerialPortOf, "serial port: %1"},
     {CliPhrases::PseudoTerminal, "pseudo-terminal"},
+    {CliPhrases::NotATerminal, "character device, not a terminal"},
     {CliPhrases::SerialDevice, "serial device"},
     // the commands
     {CliPhrases::NoSuchPort, "%1: no such port; 'velmora-cli ports' lists the ports"},

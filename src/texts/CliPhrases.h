@@ -62,6 +62,7 @@ enum class CliPhrases {
     UartType,
     SerialPortOf,
     PseudoTerminal,
+    NotATerminal,
     SerialDevice,
     // the commands
     NoSuchPort,

@@ -130,6 +130,17 @@ QString WindowErrorText(const ReportedError &error)
            + FileErrorLine(error.fileError(), Language::English);
 }
 
+namespace {
+
+// "2", "2.5" / "2,5": a time-out's seconds as the language writes them.
+QString SecondsText(int ms, Language language)
+{
+    const QString text = QString::number(ms / 1000.0, 'g', 6);
+    return language == Language::German ? QString(text).replace(u'.', u',') : text;
+}
+
+} // namespace
+
 QString PortFailureReason(const PortFailure &failure, Language language)
 {
     switch (failure.cause) {
@@ -147,10 +158,16 @@ QString PortFailureReason(const PortFailure &failure, Language language)
         return Word(Words::ConnectionRefused, language);
     case PortFailure::Cause::ConnectTimeout:
         return Word(Words::ConnectTimeout, language);
+    case PortFailure::Cause::LookupTimeout:
+        return Word(Words::LookupTimeout, language).arg(SecondsText(failure.timeoutMs, language));
     case PortFailure::Cause::ClosedByServer:
         return Word(Words::ClosedByServer, language);
     case PortFailure::Cause::SettingsRefused:
         return Word(Words::LineSettingsRefused, language);
+    case PortFailure::Cause::NoTelnetAnswer:
+        return Word(Words::NoTelnetAnswer, language);
+    case PortFailure::Cause::NoSettingsAnswer:
+        return Word(Words::NoSettingsAnswer, language).arg(SecondsText(failure.timeoutMs, language));
     case PortFailure::Cause::NetworkFailed:
         return Word(Words::NetworkFailed, language);
     case PortFailure::Cause::Locked:
@@ -161,6 +178,72 @@ QString PortFailureReason(const PortFailure &failure, Language language)
     if (failure.systemError != 0)
         return ReasonText(failure.systemError, language);
     return SerialErrorText(failure.serialError, language);
+}
+
+QString AddressProblemText(const NetworkAddress::Problem &problem, Language language)
+{
+    using K = NetworkAddress::Problem::Kind;
+    switch (problem.kind) {
+    case K::None:
+        break;
+    case K::Empty:
+        return Word(Words::AddressFileEmpty, language);
+    case K::NoScheme:
+        return Word(Words::AddressNoScheme, language).arg(problem.text);
+    case K::MisspeltScheme:
+        return Word(Words::AddressMisspeltScheme, language).arg(problem.text);
+    case K::UnknownScheme:
+        return Word(Words::AddressUnknownScheme, language).arg(problem.text);
+    case K::NoHost:
+        return Word(Words::AddressNoHost, language);
+    case K::BadHost:
+        return Word(Words::AddressBadHost, language).arg(problem.text);
+    case K::BracketsNeeded:
+        return Word(Words::AddressBracketsNeeded, language);
+    case K::NoPort:
+        return Word(Words::AddressNoPort, language);
+    case K::BadPort:
+        return Word(Words::AddressBadPort, language).arg(problem.text);
+    case K::TextAfterPort:
+        return Word(Words::AddressTextAfterPort, language).arg(problem.text);
+    }
+    return QString();
+}
+
+QString AddressFileProblemText(const AddressFileProblem &problem, Language language)
+{
+    using K = AddressFileProblem::Kind;
+    QString reason;
+    switch (problem.kind) {
+    case K::None:
+        return QString();
+    case K::Unreadable:
+        reason = Word(Words::AddressFileUnreadable, language).arg(ReasonText(problem.systemError, language));
+        break;
+    case K::NotAFile:
+        reason = Word(Words::AddressFileNotAFile, language);
+        break;
+    case K::TooLong:
+        reason = Word(Words::AddressFileTooLong, language);
+        break;
+    case K::Empty:
+        reason = Word(Words::AddressFileEmpty, language);
+        break;
+    case K::BadAddress:
+        reason = Word(Words::AddressFileLine, language).arg(problem.line).arg(AddressProblemText(problem.address, language));
+        break;
+    case K::UnknownSetting:
+        reason = Word(Words::AddressFileLine, language)
+                     .arg(problem.line)
+                     .arg(Word(Words::UnknownAddressSetting, language).arg(problem.text));
+        break;
+    case K::BadSetting:
+        reason = Word(Words::AddressFileLine, language)
+                     .arg(problem.line)
+                     .arg(Word(Words::BadTimeoutSetting, language).arg(problem.text));
+        break;
+    }
+    return Word(Words::InvalidAddressFile, language).arg(reason);
 }
 
 QString PortOpenFailureLine(const PortFailure &failure, bool notATerminal, Language language)

@@ -4,7 +4,9 @@
 
 #include "core/ConfigLayout.h"
 #include "core/Errors.h"
+#include "core/NetworkAddress.h"
 #include "core/Port.h"
+#include "core/PortDirectory.h"
 #include "core/TransferRun.h"
 #include "texts/Texts.h"
 
@@ -32,6 +34,11 @@ QString PortFailureReason(const PortFailure &failure, Language language);
 QString PortOpenFailureLine(const PortFailure &failure, bool notATerminal, Language language);
 // A working folder that could not be made in `folder`.
 QString WorkingFolderErrorLine(const QString &folder, int systemError, Language language);
+// What is wrong with a text that is no network address.
+QString AddressProblemText(const NetworkAddress::Problem &problem, Language language);
+// "invalid address file: " and what is wrong with a ports/ file, without
+// the file's name.
+QString AddressFileProblemText(const AddressFileProblem &problem, Language language);
 // The message of a lost port: what happened, and why.
 QString PortLostText(const PortFailure &loss, Language language);
 

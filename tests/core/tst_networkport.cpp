@@ -4,6 +4,7 @@
 
 #include "FreePort.h"
 #include "TelnetBytes.h"
+#include "core/HostLookup.h"
 #include "core/LinePort.h"
 #include "core/NetworkAddress.h"
 #include "core/NetworkPort.h"
@@ -13,6 +14,9 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <QThread>
+
+#include <atomic>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -113,9 +117,13 @@ private slots:
         QTest::newRow("another speed acknowledged")
             << "rfc2217://127.0.0.1:%1" << Agreement << ack(1, bytes({0, 0, 0x4b, 0})) << int(C::SettingsRefused);
         QTest::newRow("settings never acknowledged")
-            << "rfc2217://127.0.0.1:%1" << Agreement << QByteArray() << int(C::SettingsRefused);
+            << "rfc2217://127.0.0.1:%1" << Agreement << QByteArray() << int(C::NoSettingsAnswer);
+        QTest::newRow("only the speed acknowledged")
+            << "rfc2217://127.0.0.1:%1" << Agreement << ack(1, bytes({0, 0, 0x25, 0x80})) << int(C::NoSettingsAnswer);
         QTest::newRow("server silent: no telnet at all")
-            << "rfc2217://127.0.0.1:%1" << QByteArray() << QByteArray() << int(C::SettingsRefused);
+            << "rfc2217://127.0.0.1:%1" << QByteArray() << QByteArray() << int(C::NoTelnetAnswer);
+        QTest::newRow("a raw port's bytes, no telnet")
+            << "rfc2217://127.0.0.1:%1" << QByteArray(">cP01Bier<2A\r\n") << QByteArray() << int(C::NoTelnetAnswer);
         QTest::newRow("closed while setting up")
             << "rfc2217://127.0.0.1:%1" << QByteArray("close") << QByteArray() << int(C::ClosedByServer);
     }
@@ -136,28 +144,92 @@ private slots:
         QVERIFY(!port.open(address, &failure));
         QCOMPARE(int(failure.cause), cause);
         QVERIFY(!port.isOpen());
+        // A server that never spoke telnet got nothing: on a raw port it
+        // would have reached the gateway's line.
+        if (failure.cause == PortFailure::Cause::NoTelnetAnswer)
+            QCOMPARE(fake.received, QByteArray());
+    }
+
+    // The connect time-out bounds the name's lookup too: a resolver that
+    // takes its time is not waited for, neither by open() nor when the port
+    // goes.
+    void aSlowLookupEndsWithTheTimeOut()
+    {
+        static std::atomic<bool> release{false};
+        static std::atomic<bool> answered{false};
+        release = false;
+        answered = false;
+        HostLookup::setResolver([](const QByteArray &) {
+            while (!release)
+                QThread::msleep(5);
+            answered = true;
+            return QList<QHostAddress>{QHostAddress::LocalHost};
+        });
+        {
+            NetworkPort port;
+            port.setConnectTimeout(300);
+            PortFailure failure;
+            QVERIFY(!port.open(QStringLiteral("rfc2217://gateway.site.test:4001"), &failure));
+            QCOMPARE(failure.cause, PortFailure::Cause::LookupTimeout);
+            QCOMPARE(failure.timeoutMs, 300);
+            QVERIFY(!answered);
+            // A second lookup under way when the port goes.
+            QSignalSpy ended(&port, &Port::openFailed);
+            port.startOpen(QStringLiteral("tcp://gateway.site.test:4001"));
+            QVERIFY(port.isOpening());
+        }
+        release = true;
+        QTRY_VERIFY(answered);
+        QTest::qWait(20);
+        HostLookup::setResolver(nullptr);
+    }
+
+    // A name with several addresses: one that refuses, then one that listens.
+    void theNextAddressIsTriedAfterARefusal()
+    {
+        FakeServer fake;
+        static quint16 listening = 0;
+        listening = fake.server.serverPort();
+        HostLookup::setResolver([](const QByteArray &) {
+            return QList<QHostAddress>{QHostAddress::LocalHostIPv6, QHostAddress::LocalHost};
+        });
+        NetworkPort port;
+        PortFailure failure;
+        const bool opened = port.open(QStringLiteral("tcp://gateway.site.test:%1").arg(listening), &failure);
+        HostLookup::setResolver(nullptr);
+        QVERIFY2(opened, qPrintable(QString::number(int(failure.cause))));
+        QTRY_VERIFY(fake.client);
+    }
+
+    // Cancelled, an opening says nothing more, and the port opens again.
+    void aCancelledOpeningEndsSilently()
+    {
+        const int listener = fullLoopbackListener();
+        const quint16 portNumber = listenerPort(listener);
+        NetworkPort port;
+        QSignalSpy succeeded(&port, &Port::openSucceeded);
+        QSignalSpy failed(&port, &Port::openFailed);
+        port.setConnectTimeout(200);
+        port.startOpen(QStringLiteral("tcp://127.0.0.1:%1").arg(portNumber));
+        QVERIFY(port.isOpening());
+        port.cancelOpen();
+        QVERIFY(!port.isOpening());
+        QVERIFY(!port.isOpen());
+        QTest::qWait(400);
+        QCOMPARE(succeeded.count() + failed.count(), 0);
+        ::close(listener);
+
+        FakeServer fake;
+        PortFailure failure;
+        QVERIFY(port.open(fake.address("tcp"), &failure));
     }
 
     // A server whose queue of connections is full never completes the
     // connect: the connect time-out ends the wait.
     void noConnectionWithinTheTimeOut()
     {
-        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-        QCOMPARE(::listen(listener, 0), 0);
-        socklen_t length = sizeof address;
-        ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
-        const quint16 portNumber = ntohs(address.sin_port);
-        // Fill the queue; whatever connects after these waits.
-        std::vector<std::unique_ptr<QTcpSocket>> fillers;
-        for (int i = 0; i < 4; ++i) {
-            fillers.push_back(std::make_unique<QTcpSocket>());
-            fillers.back()->connectToHost(QHostAddress::LocalHost, portNumber);
-            fillers.back()->waitForConnected(200);
-        }
+        const int listener = fullLoopbackListener();
+        const quint16 portNumber = listenerPort(listener);
         NetworkPort port;
         port.setConnectTimeout(500);
         PortFailure failure;

@@ -9,6 +9,55 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+// An address file's reading as one line: "ADDRESS MS", or the problem's
+// kind, line and text.
+QString describe(const AddressFile &file)
+{
+    using K = AddressFileProblem::Kind;
+    using A = NetworkAddress::Problem::Kind;
+    const AddressFileProblem &p = file.problem;
+    switch (p.kind) {
+    case K::None:
+        return file.address + u' ' + QString::number(file.connectTimeoutMs);
+    case K::Unreadable:
+        return QStringLiteral("unreadable %1").arg(p.systemError);
+    case K::NotAFile:
+        return QStringLiteral("not-a-file");
+    case K::TooLong:
+        return QStringLiteral("too-long");
+    case K::Empty:
+        return QStringLiteral("empty");
+    case K::UnknownSetting:
+        return QStringLiteral("unknown %1 %2").arg(p.line).arg(p.text);
+    case K::BadSetting:
+        return QStringLiteral("setting %1 %2").arg(p.line).arg(p.text);
+    case K::BadAddress:
+        break;
+    }
+    const char *kind = "?";
+    switch (p.address.kind) {
+    case A::None: kind = "none"; break;
+    case A::Empty: kind = "empty"; break;
+    case A::NoScheme: kind = "no-scheme"; break;
+    case A::MisspeltScheme: kind = "misspelt-scheme"; break;
+    case A::UnknownScheme: kind = "unknown-scheme"; break;
+    case A::NoHost: kind = "no-host"; break;
+    case A::BadHost: kind = "bad-host"; break;
+    case A::BracketsNeeded: kind = "brackets"; break;
+    case A::NoPort: kind = "no-port"; break;
+    case A::BadPort: kind = "bad-port"; break;
+    case A::TextAfterPort: kind = "after-port"; break;
+    }
+    return QStringLiteral("address %1 %2 %3").arg(p.line).arg(QLatin1String(kind), p.address.text);
+}
+
+} // namespace
+
 class TestPortDirectory : public QObject
 {
     Q_OBJECT
@@ -53,8 +102,7 @@ private slots:
             << QStringList{"com3>pty", "Com12>ttyACM0"} << QStringList()
             << QStringList{"COM3=pty", "COM12=ttyACM0"};
         QTest::newRow("other entries ignored")
-            << QStringList{"COM1", "PORT2>ttyS1", "COM3x>pty", "COM>pty", "xCOM4>pty",
-                           "COM0>pty"}
+            << QStringList{"PORT2>ttyS1", "COM3x>pty", "COM>pty", "xCOM4>pty", "COM0>pty"}
             << QStringList{"ttyS0", "ttyS1"}
             << QStringList{"COM1=ttyS0", "COM2=ttyS1"};
         QTest::newRow("dead alias keeps its number")
@@ -62,12 +110,14 @@ private slots:
         QTest::newRow("same number twice")
             << QStringList{"COM3>pty", "com3>ttyS1"} << QStringList{"ttyS0"}
             << QStringList{"COM3=pty", "COM1=ttyS0"};
+        // A file without a valid address is listed ("!") and keeps its number.
         QTest::newRow("files naming network addresses")
-            << QStringList{"COM5=rfc2217://10.0.0.7:4001\n", "com2= tcp://[::1]:7000 \r\nmore", "COM3=no address",
-                           "COM4=tcp://host", "COM6=rfc2217://host:70000", "COM8=\ntcp://second.line:1"}
+            << QStringList{"COM5=rfc2217://10.0.0.7:4001\n", "com2= tcp://[::1]:7000 \r\n# site 7\r\nconnect-timeout = 12\r\n",
+                           "COM3=no address", "COM4=tcp://host", "COM6=rfc2217://host:70000", "COM8=\ntcp://second.line:1",
+                           "COM1"}
             << QStringList{"ttyS0", "ttyS1", "ttyUSB0"}
-            << QStringList{"COM2=tcp://[::1]:7000", "COM5=rfc2217://10.0.0.7:4001", "COM1=ttyS0", "COM3=ttyS1",
-                           "COM4=ttyUSB0"};
+            << QStringList{"COM1!", "COM2=tcp://[::1]:7000", "COM3!", "COM4!", "COM5=rfc2217://10.0.0.7:4001", "COM6!",
+                           "COM8=tcp://second.line:1", "COM7=ttyS0", "COM9=ttyS1", "COM10=ttyUSB0"};
         QTest::newRow("device given twice")
             << QStringList() << QStringList{"ttyS0", "ttyS0"} << QStringList{"COM1=ttyS0"};
     }
@@ -81,10 +131,74 @@ private slots:
 
         QStringList got;
         for (const SerialPortEntry &entry : DiscoverSerialPorts(m_tree->ports(), m_tree->devices(found)))
-            got << entry.name + u'='
-                       + (entry.device.startsWith(m_tree->dev(QString())) ? entry.device.mid(m_tree->dev(QString()).size())
-                                                                          : entry.device);
+            got << (!entry.usable() ? entry.name + u'!'
+                                    : entry.name + u'='
+                                          + (entry.device.startsWith(m_tree->dev(QString()))
+                                                 ? entry.device.mid(m_tree->dev(QString()).size())
+                                                 : entry.device));
         QCOMPARE(got, expected);
+    }
+
+    // What an address file holds, or what is wrong with it: the kind, the
+    // line, the text at fault.
+    void addressFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("address") << QByteArray("rfc2217://10.0.0.7:4001\n") << "rfc2217://10.0.0.7:4001 0";
+        QTest::newRow("comment, blank line, time-out")
+            << QByteArray("# site 7\r\n\r\ntcp://gw7.example:4001\r\nConnect-Timeout = 2.5\r\n") << "tcp://gw7.example:4001 2500";
+        QTest::newRow("empty") << QByteArray() << "empty";
+        QTest::newRow("a comment only") << QByteArray("# nothing yet\n\n") << "empty";
+        QTest::newRow("one slash") << QByteArray("rfc2217:/127.0.0.1:4001") << "address 1 misspelt-scheme rfc2217:/";
+        QTest::newRow("port out of range") << QByteArray("tcp://host:99999") << "address 1 bad-port 99999";
+        QTest::newRow("telnet") << QByteArray("telnet://10.0.0.7:23") << "address 1 unknown-scheme telnet://";
+        QTest::newRow("no address at all") << QByteArray("hello world") << "address 1 no-scheme hello world";
+        QTest::newRow("host and port only") << QByteArray("gw7:4001") << "address 1 no-scheme gw7:4001";
+        QTest::newRow("no port") << QByteArray("\ntcp://10.0.0.7\n") << "address 2 no-port ";
+        QTest::newRow("IPv6 without brackets") << QByteArray("tcp://fe80::1:4001") << "address 1 brackets fe80::1:4001";
+        QTest::newRow("a path after the port") << QByteArray("tcp://h:1/x") << "address 1 after-port /x";
+        QTest::newRow("mistyped setting") << QByteArray("tcp://h:1\nconect-timeout=5") << "unknown 2 conect-timeout=5";
+        QTest::newRow("a second address") << QByteArray("tcp://h:1\ntcp://h:2") << "unknown 2 tcp://h:2";
+        QTest::newRow("time-out of 0") << QByteArray("tcp://h:1\nconnect-timeout=0") << "setting 2 0";
+        QTest::newRow("time-out in words") << QByteArray("tcp://h:1\nconnect-timeout=ten") << "setting 2 ten";
+        QTest::newRow("far too long") << QByteArray("tcp://h:1\n") + QByteArray(5000, '#') << "too-long";
+    }
+    void addressFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        QVERIFY(QDir().mkpath(m_tree->ports()));
+        const QString path = m_tree->ports() + QStringLiteral("COM9");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QCOMPARE(describe(ReadAddressFile(path)), expected);
+        // Listed all the same, with the file it comes from.
+        const QVector<SerialPortEntry> listed = DiscoverSerialPorts(m_tree->ports(), {});
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed[0].file, path);
+        QCOMPARE(listed[0].usable(), expected.startsWith(QLatin1String("rfc2217://")) || expected.startsWith(QLatin1String("tcp://")));
+    }
+
+    // Entries COM<n> that are no readable file are listed with their reason.
+    void entriesThatCannotBeRead()
+    {
+        QVERIFY(QDir().mkpath(m_tree->ports() + QStringLiteral("COM3")));
+        m_tree->makePortsEntries({"COM4=tcp://h:1"});
+        QVERIFY(QFile::setPermissions(m_tree->ports() + QStringLiteral("COM4"), QFileDevice::Permissions()));
+        const QVector<SerialPortEntry> listed = DiscoverSerialPorts(m_tree->ports(), m_tree->devices({"ttyS0"}));
+        QCOMPARE(listed.size(), 3);
+        QCOMPARE(listed[0].name, QStringLiteral("COM3"));
+        QCOMPARE(int(listed[0].problem.kind), int(AddressFileProblem::Kind::NotAFile));
+        QCOMPARE(listed[1].name, QStringLiteral("COM4"));
+        if (::geteuid() != 0) {
+            QCOMPARE(int(listed[1].problem.kind), int(AddressFileProblem::Kind::Unreadable));
+            QCOMPARE(listed[1].problem.systemError, EACCES);
+        }
+        QCOMPARE(listed[2].name, QStringLiteral("COM1"));
+        QVERIFY(listed[2].usable());
     }
 
     void vanishedAliasesAreNamed()
@@ -112,6 +226,8 @@ private slots:
         QTest::newRow("UART mapped into memory") << "ttyAMA0" << "ttyAMA0|||||| serial-core 83  io= mem=0xfe201000 irq=20";
         QTest::newRow("pseudo-terminal") << "/dev/pts/0" << "/dev/pts/0|||||| pty";
         QTest::newRow("other") << "rfcomm0" << "rfcomm0|||||| other";
+        // A character device of another kind is no serial device at all.
+        QTest::newRow("zero device") << "/dev/zero" << "/dev/zero|||||| no-terminal";
     }
     void describeDevice()
     {
@@ -173,6 +289,9 @@ private slots:
             break;
         case SerialDeviceInfo::Kind::PseudoTerminal:
             got += " pty";
+            break;
+        case SerialDeviceInfo::Kind::NotATerminal:
+            got += " no-terminal";
             break;
         case SerialDeviceInfo::Kind::Other:
             got += " other";

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QStandardItemModel>
 #include <QtTest>
 
 class TestPortList : public QObject
@@ -90,6 +91,35 @@ private slots:
         for (int i = 0; i < list.count(); ++i)
             items << list.itemText(i);
         QCOMPARE(items, (QStringList{"COM1"}));
+    }
+
+    // An address file that names no port is listed, greyed, its file and
+    // what is wrong with it as the tooltip in the window's language; put
+    // right, the same entry becomes a port that opens.
+    void aMistypedAddressFileIsGreyedWithItsReason()
+    {
+        m_tree->makePortsEntries({"COM9=tcp://10.0.0.7:99999\n"});
+        QComboBox list;
+        ListSerialPorts(&list, m_tree->ports(), m_tree->devices({"ttyS0"}), Language::English);
+        const int index = list.findText("COM9");
+        QVERIFY(index >= 0);
+        const auto *model = qobject_cast<QStandardItemModel *>(list.model());
+        QVERIFY(!model->item(index)->isEnabled());
+        const QString tip = list.itemData(index, Qt::ToolTipRole).toString();
+        QCOMPARE(tip, m_tree->ports() + "COM9: invalid address file: line 1: port '99999' is not from 1 to 65535");
+        QCOMPARE(list.itemData(index, PortProblemRole).toString(), tip);
+        ListSerialPorts(&list, m_tree->ports(), m_tree->devices({"ttyS0"}), Language::German);
+        QVERIFY(list.itemData(index, Qt::ToolTipRole).toString().contains("ungültige Adressdatei: Zeile 1"));
+
+        QFile file(m_tree->ports() + "COM9");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("tcp://10.0.0.7:4001\nconnect-timeout=12\n");
+        file.close();
+        ListSerialPorts(&list, m_tree->ports(), m_tree->devices({"ttyS0"}));
+        QVERIFY(model->item(index)->isEnabled());
+        QCOMPARE(list.itemData(index, Qt::UserRole).toString(), QStringLiteral("tcp://10.0.0.7:4001"));
+        QCOMPARE(list.itemData(index, ConnectTimeoutRole).toInt(), 12000);
+        QVERIFY(list.itemData(index, PortProblemRole).toString().isEmpty());
     }
 };
 

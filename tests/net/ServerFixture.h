@@ -131,19 +131,7 @@ public:
 private:
     // True when something listens on the loopback port (the kernel's table
     // says so without taking a connection of the server's).
-    static bool listening(quint16 port)
-    {
-        QFile table(QStringLiteral("/proc/net/tcp"));
-        if (!table.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray wanted = QStringLiteral(":%1 ").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
-        for (const QByteArray &line : table.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() > 3 && (fields[1] + ' ').endsWith(wanted) && fields[3] == "0A")
-                return true;
-        }
-        return false;
-    }
+    static bool listening(quint16 port) { return tcpSocketInState(port, false, "0A"); }
 
     Server m_kind = Server::Socat;
 };

@@ -233,7 +233,8 @@ private slots:
         QTest::newRow("refused, rfc2217") << "rfc2217://127.0.0.1:%1" << false << "Connection refused by the server";
         QTest::newRow("refused, raw") << "tcp://127.0.0.1:%1" << false << "Connection refused by the server";
         QTest::newRow("unknown host") << "rfc2217://no-such-host.invalid:4001" << false << "Host not found";
-        QTest::newRow("line settings refused") << QString() << true << "refused the line settings";
+        // ser2net without a serial line speaks telnet but never confirms the line.
+        QTest::newRow("no line behind the server") << QString() << true << "no answer to the line settings within 2 s";
         QTest::newRow("not an address") << "tcp://127.0.0.1" << false << "Not a valid network address";
     }
     void failuresAtConnectAreNamedAndEndTheCommand()

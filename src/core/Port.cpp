@@ -1,0 +1,10 @@
+#include "core/Port.h"
+
+void Port::startOpen(const QString &name)
+{
+    PortFailure failure;
+    if (open(name, &failure))
+        emit openSucceeded();
+    else
+        emit openFailed(failure);
+}
