@@ -138,7 +138,7 @@ def main():
         f.write('- hosts: sites\n  gather_facts: false\n  tasks:\n    - ansible.builtin.command: "true"\n')
     print('Fleet of simulated gateways (firmware 3.11, 9600 baud) behind socat on loopback, forks = N:')
     print('  %3s  %9s  %9s  %9s  %9s  %9s  %9s  %9s' % ('N', 'one read', 'trivial', 'backup', 'drift',
-                                                         'over one', 'CPU/site', 'mem/site'))
+                                                         'beyond', 'CPU/site', 'mem/site'))
     try:
         for size in sizes:
             fleet = Fleet(build, size)
@@ -165,15 +165,15 @@ def main():
                 drift = measured(playbook + [os.path.join(EXAMPLES, 'drift.yml'), '--check', '-e',
                                              'reference_dir=' + backups], environment)
                 print('  %3d  %8.2fs  %8.2fs  %8.2fs  %8.2fs  %8.2fs  %8.2fs  %6d KiB'
-                      % (size, one, trivial_wall, backup[0], drift[0], backup[0] - one,
+                      % (size, one, trivial_wall, backup[0], drift[0], backup[0] - trivial_wall,
                          backup[1] / size, backup[2] // size))
             finally:
                 fleet.stop()
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print('  one read: velmora-cli alone; trivial: Ansible running "true" on every site; backup, drift:')
-    print('  the example playbooks (drift with --check); over one: backup less one read; CPU and memory')
-    print('  per site: of the backup run, every process of it, over N')
+    print('  the example playbooks (drift with --check); beyond: backup less trivial, the gateways\' share,')
+    print('  to set against one read; CPU and memory per site: of the backup run, every process of it, over N')
     return 0
 
 

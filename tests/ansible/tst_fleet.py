@@ -60,6 +60,17 @@ def replace_value(path, section, key, value):
         f.write(b'\r\n'.join(lines))
 
 
+def section_values(content, section):
+    """The key=value lines of `section`."""
+    lines, inside = [], False
+    for line in content.split(b'\r\n'):
+        if line.startswith(b'['):
+            inside = line.strip().lower() == ('[%s]' % section).lower().encode()
+        elif inside and b'=' in line:
+            lines.append(line)
+    return lines
+
+
 class Site(object):
     """One simulated gateway on a pseudo-terminal, served on loopback TCP."""
 
@@ -194,11 +205,18 @@ class FleetTest(unittest.TestCase):
         self.assertNotEqual(diff[0]['before'], '42\n')
 
     def test_3_real_run_changes_the_edited_site_then_nothing(self):
-        results = self.play('config.yml', self.reference)
+        before = os.path.join(self.folder, 'before')
+        os.mkdir(before)
+        results = self.play('config.yml', self.reference, '-e', 'backups=' + before)
         for name in SITES:
             self.assertFalse(results[name].get('failed'), results[name])
             self.assertEqual(results[name]['changed'], name == EDITED, results[name])
             self.assertEqual(any(r.startswith(b'C1') for r in self.sites[name].requests()), name == EDITED)
+        # The gateway's state before the write, kept for the site written only.
+        self.assertEqual(os.listdir(before), [EDITED + '-before.ini'])
+        with open(os.path.join(before, EDITED + '-before.ini'), 'rb') as kept, \
+                open(os.path.join(self.backups, EDITED + '.ini'), 'rb') as read:
+            self.assertEqual(section_values(kept.read(), 'QVR3'), section_values(read.read(), 'QVR3'))
         results = self.play('config.yml', self.reference)
         for name in SITES:
             self.assertFalse(results[name].get('failed'), results[name])
