@@ -94,6 +94,10 @@ Scratch::Scratch(const QString &target, const QString &shownAs) : m_shownAs(show
         if (fd < 0) {
             const int error = errno;
             ::rmdir(name.constData());
+            // Swept away before it could even be opened: commands started
+            // side by side (a fleet's) each sweep the same folder.
+            if (error == ENOENT && attempt < 10)
+                continue;
             fail(error);
         }
         // Where the system has no such locks (a network file system), the

@@ -1027,6 +1027,32 @@ private slots:
         QCOMPARE(cli.leftovers(), QStringList({"site.ini", "velmora-cli"}));
     }
 
+    // Commands started side by side from one program folder (a fleet's
+    // tasks on one machine) each sweep it for what killed commands left:
+    // none may take another's new working folder for such and fail.
+    void commandsSideBySideKeepTheirWorkingFolders()
+    {
+        Cli cli;
+        QFile file(cli.path("site.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[PRODUKT3]\r\nName=Neu\r\n");
+        file.close();
+        // A port that is no terminal: each command makes its working folder,
+        // then fails at once on opening the port.
+        QFile(cli.path("notaport")).open(QIODevice::WriteOnly);
+        for (int round = 0; round < 3; ++round) {
+            QList<QProcess *> running;
+            for (int i = 0; i < 32; ++i)
+                running << cli.start({"write", cli.path("notaport"), cli.path("site.ini"), "--dry-run"});
+            for (QProcess *p : running) {
+                const Result r = Cli::finish(p);
+                QCOMPARE(r.status, 2);
+                QVERIFY2(r.err.contains("is not a serial port"), qPrintable(r.err));
+            }
+        }
+        QCOMPARE(cli.leftovers().filter("velmora-temp"), QStringList());
+    }
+
     // Files that are no configuration, or cannot be replaced, are refused
     // before the port is opened.
     void badFilesAreRefused_data()
