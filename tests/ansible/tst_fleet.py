@@ -141,13 +141,14 @@ class FleetTest(unittest.TestCase):
             site.stop()
         shutil.rmtree(cls.folder, ignore_errors=True)
 
-    def play(self, playbook, files, *options):
+    def play(self, playbook, files, *options, cli_on_path=True):
         """Runs `playbook` over the sites; each host's result of its one task."""
         cli = os.environ['VELMORA_CLI']
+        path = os.environ.get('PATH', '')
         environment = dict(
             os.environ,
             # velmora-cli is found on PATH, as on a site computer.
-            PATH=os.path.dirname(cli) + os.pathsep + os.environ.get('PATH', ''),
+            PATH=os.path.dirname(cli) + os.pathsep + path if cli_on_path else path,
             ANSIBLE_COLLECTIONS_PATH=os.path.abspath(COLLECTIONS),
             ANSIBLE_CALLBACK_PLUGINS=os.path.join(HERE, 'callback_plugins'),
             ANSIBLE_STDOUT_CALLBACK='results_json',
@@ -221,6 +222,20 @@ class FleetTest(unittest.TestCase):
         for name in SITES:
             self.assertFalse(results[name].get('failed'), results[name])
             self.assertFalse(results[name]['changed'], results[name])
+
+    def test_3b_read_replaces_the_written_sites_file_only(self):
+        # velmora-cli named by cli_path, not on PATH.
+        results = self.play('read.yml', self.backups, '-e', 'keep=true', '-e', 'cli=' + os.environ['VELMORA_CLI'],
+                            cli_on_path=False)
+        for name in SITES:
+            self.assertFalse(results[name].get('failed'), results[name])
+            self.assertEqual(results[name]['changed'], name == EDITED, results[name])
+        self.assertEqual([(c['section'], c['key'], c['gateway']) for c in results[EDITED]['changes']],
+                         [('QVR3', 'EDV1', '42')])
+        kept = results[EDITED]['backup_file']
+        self.assertTrue(os.path.dirname(kept) == self.backups and os.path.exists(kept), kept)
+        self.assertEqual(sorted(f for f in os.listdir(self.backups) if f != os.path.basename(kept)),
+                         sorted(name + '.ini' for name in SITES))
 
     def test_4_site_without_server_fails_alone(self):
         self.sites['site3'].stop_server()
