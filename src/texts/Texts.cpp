@@ -222,3 +222,13 @@ QString NotTakenText(const QList<ValueDifference> &differences, Language languag
         lines << NotTakenLineText(d, language);
     return lines.join(u'\n');
 }
+
+QString TwoSentences(const QString &first, const QString &second)
+{
+    if (first.isEmpty())
+        return second;
+    if (second.isEmpty())
+        return first;
+    static const QString marks = QStringLiteral(".!?:");
+    return marks.contains(first.back()) ? first + u' ' + second : first + QStringLiteral(". ") + second;
+}

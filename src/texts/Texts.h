@@ -50,3 +50,6 @@ QString DoubtReasonText(const ValueProblem &doubt, Language language);
 QString NotTakenLineText(const ValueDifference &difference, Language language);
 // The list of values the gateway did not take, with its heading.
 QString NotTakenText(const QList<ValueDifference> &differences, Language language);
+// Two statements of one line as two sentences: the first ends with a full
+// stop unless it ends with a mark of its own.
+QString TwoSentences(const QString &first, const QString &second);

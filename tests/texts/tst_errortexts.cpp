@@ -1,4 +1,6 @@
 #include "texts/ErrorTexts.h"
+#include "texts/Texts.h"
+#include "texts/Words.h"
 
 #include <QtTest>
 
@@ -285,6 +287,29 @@ private slots:
         const PortFailure loss{PortFailure::Cause(cause)};
         QCOMPARE(PortLostText(loss, Language::German), german);
         QCOMPARE(PortLostText(loss, Language::English), english);
+    }
+
+    // A run's verdict and how much of it was stored are two sentences.
+    void twoStatementsAreTwoSentences_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("joined");
+        const QString stored = Word(Words::RecordsStored, Language::English).arg(0).arg(46);
+        QTest::newRow("verdict without a stop") << Word(Words::NoReply, Language::English) << stored
+                                                << "No reply from the Velmora \u2013 transfer stopped. 0 of 46 records "
+                                                   "stored, the others are unchanged.";
+        QTest::newRow("verdict with a stop") << "Stopped." << stored << "Stopped. " + stored;
+        QTest::newRow("question") << "Why?" << "Because." << "Why? Because.";
+        QTest::newRow("nothing first") << "" << stored << stored;
+        QTest::newRow("nothing second") << "OK" << "" << "OK";
+    }
+    void twoStatementsAreTwoSentences()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, joined);
+        QCOMPARE(TwoSentences(first, second), joined);
     }
 
     // What a run's end and its steps say in the window.
