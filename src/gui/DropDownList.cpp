@@ -65,15 +65,18 @@ private:
 DropDownList::DropDownList(QWidget *parent) : QComboBox(withAccessibleInterface<DropDownList, AccessibleDropDownList>(parent))
 {
     // Qt selects the shown item in the list only when it opens; a screen
-    // reader asks the closed list which item is selected as well.
+    // reader asks the closed list which item is selected as well. Only the
+    // selection follows: making the item the view's current one would have
+    // the view report it as focused to a screen reader, although the closed
+    // list has no focus (opening the list makes it current).
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         QItemSelectionModel *selection = view()->selectionModel();
         if (!selection)
             return;
         const QModelIndex item = model()->index(index, modelColumn(), rootModelIndex());
         if (item.isValid())
-            selection->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+            selection->select(item, QItemSelectionModel::ClearAndSelect);
         else
-            selection->clear();
+            selection->clearSelection();
     });
 }

@@ -18,6 +18,12 @@ void ElidedLabel::setFullText(const QString &text)
     elide();
 }
 
+void ElidedLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_mode = mode;
+    elide();
+}
+
 void ElidedLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
@@ -26,13 +32,16 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 
 void ElidedLabel::elide()
 {
+    // A text given with setText (by a form) stands until a full text comes.
+    if (m_fullText.isNull())
+        return;
     int room = contentsRect().width() - 2 * margin();
     // A framed label indents its text by half an "x", as QLabel draws it.
     if (indent() < 0 && frameWidth() > 0)
         room -= fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
     else if (indent() > 0)
         room -= indent();
-    const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, qMax(0, room));
+    const QString shown = fontMetrics().elidedText(m_fullText, m_mode, qMax(0, room));
     if (shown != text())
         setText(shown);
 }

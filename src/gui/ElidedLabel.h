@@ -13,6 +13,9 @@ public:
 
     void setFullText(const QString &text);
     QString fullText() const { return m_fullText; }
+    // Where the "…" goes: at the end (the default), or in the middle, which
+    // keeps both ends of a path in view.
+    void setElideMode(Qt::TextElideMode mode);
     // True when the label shows less than the whole text.
     bool isElided() const { return text() != m_fullText; }
 
@@ -23,6 +26,7 @@ private:
     void elide();
 
     QString m_fullText;
+    Qt::TextElideMode m_mode = Qt::ElideRight;
 };
 
 class QLabel;

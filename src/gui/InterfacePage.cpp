@@ -69,6 +69,7 @@ void InterfacePage::refreshCaptions()
     m_ui->LabelBaudrate232->setText(Word(Words::BaudRateEdv, m_language.current()));
     m_ui->LabelBaudrate485->setText(Word(Words::BaudRateQvr, m_language.current()));
     m_ui->ApdStatusLightInterface->setLanguage(m_language.current());
+    m_ui->ButtonReadInterface->setAccessibleName(Word(Words::ReadInterface, m_language.current()));
 }
 
 void InterfacePage::shown()

@@ -6,6 +6,7 @@
 #include "core/TransferRun.h"
 #include "texts/ErrorTexts.h"
 #include "texts/Texts.h"
+#include "gui/Announcement.h"
 #include "gui/ClockText.h"
 #include "gui/ElidedLabel.h"
 #include "gui/ErrorReport.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +39,24 @@
 #include <QStatusBar>
 
 namespace {
+
+bool isForwardPageKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    return (key == Qt::Key_Tab || key == Qt::Key_PageDown) && modifiers == Qt::ControlModifier;
+}
+
+bool isBackwardPageKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    return ((key == Qt::Key_Backtab || key == Qt::Key_Tab) && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+           || (key == Qt::Key_PageUp && modifiers == Qt::ControlModifier);
+}
+
+// Ctrl+Tab, Ctrl+PgDn and back: the next or previous page.
+bool isPageKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    return isForwardPageKey(key, modifiers) || isBackwardPageKey(key, modifiers);
+}
+
 constexpr int PanelWidths[4] = {220, 90, 130, 80};
 constexpr int TabWidth = 130;
 constexpr int TabWidthWithMonitor = 115;
@@ -162,6 +182,8 @@ void MainWindow::setupStatusBar()
     m_hint->setObjectName(QStringLiteral("StatusHint"));
     m_hint->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_hint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Spoken when it appears, wherever the focus is.
+    MakeAnnouncing(m_hint);
     bar->insertWidget(0, m_hint, 1);
     m_hint->hide();
 }
@@ -205,6 +227,8 @@ void MainWindow::connectSession()
                 const QString message = PortLostText(loss, m_language.current());
                 const QString note = std::exchange(m_cutRunNote, QString());
                 showOffline();
+                // No exchange goes on over a lost port.
+                setStatusText(ExchangePanel, QString());
                 m_errorReport.show(note.isEmpty() ? message : message + QStringLiteral("\n\n") + note);
             }));
     connect(&session, &GatewaySession::errorOccurred, this,
@@ -289,11 +313,19 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this)
+    if (!widget)
         return false;
     const auto *keyEvent = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers modifiers =
         keyEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (widget->window() != this) {
+        // The open list of a drop-down is a window of its own: the page keys
+        // close it and change the page; every other key is the list's.
+        auto *list = qobject_cast<QComboBox *>(widget->window()->parentWidget());
+        if (!list || list->window() != this || !isPageKey(keyEvent->key(), modifiers))
+            return false;
+        list->hidePopup();
+    }
     if (keyEvent->key() == Qt::Key_Escape && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))
         && m_session->isOpening()) {
         // Escape leaves a connect under way first.
@@ -329,13 +361,8 @@ bool MainWindow::handleHotKey(int key, Qt::KeyboardModifiers modifiers)
     }
     // Ctrl+Tab and Ctrl+PgDn change the page from any control: a drop-down
     // list would take Ctrl+PgDn for its items, a text area Ctrl+Tab.
-    const bool forward = (key == Qt::Key_Tab && modifiers == Qt::ControlModifier)
-                         || (key == Qt::Key_PageDown && modifiers == Qt::ControlModifier);
-    const bool backward = (key == Qt::Key_Backtab && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
-                          || (key == Qt::Key_Tab && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
-                          || (key == Qt::Key_PageUp && modifiers == Qt::ControlModifier);
-    if (forward || backward) {
-        m_pages->stepPage(forward);
+    if (isPageKey(key, modifiers)) {
+        m_pages->stepPage(isForwardPageKey(key, modifiers));
         handled = true;
     }
     return handled;

@@ -15,6 +15,24 @@
 
 namespace {
 
+// `text` with a break opportunity (a zero-width space) after each character
+// of a run too long for a line (a file name without blanks), so that the
+// box wraps it instead of growing past the screen.
+QString breakableAnywhere(const QString &text)
+{
+    constexpr int LongestRun = 40;
+    QString out;
+    out.reserve(text.size());
+    int run = 0;
+    for (const QChar c : text) {
+        out += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= LongestRun)
+            out += QChar(0x200B);
+    }
+    return out;
+}
+
 QStyle::StandardPixmap standardPixmapOf(QMessageBox::Icon icon)
 {
     switch (icon) {
@@ -44,7 +62,8 @@ std::unique_ptr<QDialog> makeListBox(QMessageBox::Icon icon, const QStringList &
         iconLabel->setPixmap(dialog->style()->standardIcon(standardPixmapOf(icon), nullptr, dialog.get()).pixmap(side));
     iconLabel->setAlignment(Qt::AlignTop);
     top->addWidget(iconLabel, 0);
-    auto *summary = new QLabel(lines.constFirst(), dialog.get());
+    auto *summary = new QLabel(breakableAnywhere(lines.constFirst()), dialog.get());
+    summary->setAccessibleName(lines.constFirst());
     summary->setObjectName(QStringLiteral("ListMessageSummary"));
     summary->setWordWrap(true);
     summary->setTextFormat(Qt::PlainText);
@@ -86,5 +105,10 @@ std::unique_ptr<QDialog> MakeMessageBox(QMessageBox::Icon icon, const QString &t
     const QStringList lines = text.split(u'\n');
     if (lines.size() > MessageBoxLines)
         return makeListBox(icon, lines, parent);
-    return std::make_unique<QMessageBox>(icon, Phrase(Phrases::AppCaption), text, QMessageBox::Ok, parent);
+    auto box = std::make_unique<QMessageBox>(icon, Phrase(Phrases::AppCaption), breakableAnywhere(text),
+                                             QMessageBox::Ok, parent);
+    // A screen reader reads the text as it is.
+    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+        label->setAccessibleName(text);
+    return box;
 }

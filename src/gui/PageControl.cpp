@@ -211,10 +211,41 @@ public:
     }
 };
 
+// A page, named by its tab: a screen reader speaks the name with the
+// control that takes the focus when the page changes, so the user hears
+// where the focus went.
+class AccessiblePage : public QAccessibleWidget
+{
+public:
+    AccessiblePage(QWidget *page, PageControl *pages) : QAccessibleWidget(page, QAccessible::Pane), m_pages(pages) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty() && m_pages) {
+            const int index = m_pages->indexOf(widget());
+            if (index >= 0)
+                return QString(m_pages->tabText(index)).remove(u'&');
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QPointer<PageControl> m_pages;
+};
+
+PageControl *pageControlOfPage(QObject *object)
+{
+    if (!object->isWidgetType() || !qobject_cast<QStackedWidget *>(object->parent()))
+        return nullptr;
+    return qobject_cast<PageControl *>(object->parent()->parent());
+}
+
 QAccessibleInterface *pageControlPart(const QString &className, QObject *object)
 {
     if (auto *pages = qobject_cast<PageControl *>(object); pages && className == QLatin1String("PageControl"))
         return new AccessiblePageControl(pages);
+    if (PageControl *pages = pageControlOfPage(object))
+        return new AccessiblePage(static_cast<QWidget *>(object), pages);
     if (!qobject_cast<PageControl *>(object->parent()))
         return nullptr;
     if (className == QLatin1String("QTabBar"))
@@ -266,6 +297,16 @@ void PageControl::stepPage(bool forward)
             return;
         }
     }
+}
+
+void PageControl::tabInserted(int index)
+{
+    QTabWidget::tabInserted(index);
+    // A page described before it was added (while a screen reader listens,
+    // building it does that) is described anew as a page.
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget(index));
+    if (face && !dynamic_cast<AccessiblePage *>(face))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
 }
 
 void PageControl::setLanguage(Language language)

@@ -21,4 +21,7 @@ public:
     void stepPage(bool forward);
     // The language of the tab bar's scroll arrows.
     void setLanguage(Language language);
+
+protected:
+    void tabInserted(int index) override;
 };

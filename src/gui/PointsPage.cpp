@@ -75,6 +75,8 @@ PointsPage::PointsPage(GatewaySession &session, const ErrorReport &report, const
 void PointsPage::build()
 {
     m_ui->setupUi(this);
+    // The working file's path: both ends in view, the whole as tooltip.
+    m_ui->LabelIniName1->setElideMode(Qt::ElideMiddle);
     QFont small = m_ui->Label47->font();
     small.setPixelSize(9); // 7 point
     m_ui->Label47->setFont(small);
@@ -199,7 +201,7 @@ void PointsPage::layOutRows()
 void PointsPage::shown()
 {
     ensureBuilt();
-    m_ui->LabelIniName1->setText(m_session.file().path());
+    m_ui->LabelIniName1->setFullText(m_session.file().path());
     m_productPanel->setConfirmed(false);
     m_pointsPanel->setConfirmed(false);
     if (m_ui->ComboBox10->count() == 0) {

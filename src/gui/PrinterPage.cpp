@@ -58,6 +58,9 @@ void PrinterPage::refreshCaptions()
     m_ui->LabelDruckerKopfzeile->setText(Word(Words::HeadlineLabel, language));
     m_ui->LabelDruckerFusszeile->setText(Word(Words::HeadlineLength, language));
     m_ui->StatusLightDrucker->setLanguage(language);
+    // Captioned as the other pages' buttons; named apart for a screen reader.
+    m_ui->ButtonDruckerAuslesen->setAccessibleName(Word(Words::ReadPrinter, language));
+    m_ui->ButtonDruckerSchreiben->setAccessibleName(Word(Words::WritePrinter, language));
 }
 
 void PrinterPage::shown()

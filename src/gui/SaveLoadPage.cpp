@@ -6,6 +6,7 @@
 #include "core/WorkingFile.h"
 #include "texts/ErrorTexts.h"
 #include "texts/Texts.h"
+#include "gui/Announcement.h"
 #include "gui/ElidedLabel.h"
 #include "gui/ErrorReport.h"
 #include "gui/Fonts.h"
@@ -103,6 +104,10 @@ void SaveLoadPage::build()
 {
     m_ui->setupUi(this);
     SetTextColour(m_ui->Label5, DarkShadow);
+    // The result line: a screen reader speaks a run's outcome wherever the
+    // focus is.
+    MakeAnnouncing(m_ui->Label5);
+    m_ui->LabelIniName2->setElideMode(Qt::ElideMiddle);
     connect(m_ui->Button7, &QPushButton::clicked, this, Guarded(m_report, [this] { openClicked(); }));
     connect(m_ui->Button8, &QPushButton::clicked, this, Guarded(m_report, [this] { saveClicked(); }));
     connect(m_ui->ButtonAlleDatenLesen, &QPushButton::clicked, this,
@@ -121,7 +126,10 @@ void SaveLoadPage::refreshCaptions()
 {
     if (!isBuilt())
         return;
-    m_ui->ProgressAnzeige->setAccessibleName(Word(Words::RunProgress, m_language.current()));
+    const Language language = m_language.current();
+    m_ui->ProgressAnzeige->setAccessibleName(Word(Words::RunProgress, language));
+    m_ui->ButtonAlleDatenLesen->setAccessibleName(Word(Words::ReadAllData, language));
+    m_ui->ButtonAlleDatenSchreiben->setAccessibleName(Word(Words::WriteAllData, language));
 }
 
 SaveLoadPage::~SaveLoadPage() = default;
@@ -142,7 +150,7 @@ void SaveLoadPage::shown()
         return;
     m_ui->ProgressAnzeige->setValue(0);
     m_ui->ProgressAnzeige->setMaximum(m_session.features().progressTotal);
-    m_ui->LabelIniName2->setText(m_session.file().path());
+    m_ui->LabelIniName2->setFullText(m_session.file().path());
     m_ui->Label5->hide();
     m_ui->ButtonAlleDatenLesen->setEnabled(true);
 }
@@ -162,7 +170,7 @@ void SaveLoadPage::openClicked()
     }
     // The chosen file becomes the working file; the pages read it when shown.
     m_session.file().setPath(path);
-    m_ui->LabelIniName2->setText(path);
+    m_ui->LabelIniName2->setFullText(path);
 }
 
 void SaveLoadPage::saveClicked()
@@ -251,9 +259,10 @@ void SaveLoadPage::runStarted(int total)
     // A disabled button loses the focus to the next control, which would be
     // "Datei öffnen": a second Space would open the file dialog. The focus
     // waits on the progress bar instead, which a screen reader reads out.
-    QWidget *focused = focusWidget();
-    if (focused && focused->hasFocus()
-        && (focused == m_ui->ButtonAlleDatenLesen || focused == m_ui->ButtonAlleDatenSchreiben)) {
+    // The window's focus counts also while it is not active: a run started
+    // as a dialog closes begins before the window has its focus back.
+    QWidget *focused = window()->focusWidget();
+    if (focused == m_ui->ButtonAlleDatenLesen || focused == m_ui->ButtonAlleDatenSchreiben) {
         m_focusReturn = focused;
         m_ui->ProgressAnzeige->setFocusPolicy(Qt::TabFocus);
         m_ui->ProgressAnzeige->setFocus(Qt::OtherFocusReason);
@@ -282,12 +291,18 @@ void SaveLoadPage::runFinished(const RunResult &result)
     const QString text = RunResultText(result, m_language.current());
     // A read-all cut short leaves new values beside old ones: say how many.
     const bool cut = !result.ok() && run.kind() == TransferRun::Kind::ReadAll;
-    SetWrappedText(m_ui->Label5, cut ? text + u' ' + Word(Words::RecordsStored, m_language.current()).arg(run.recordsStored()).arg(run.total())
-                              : text);
+    SetWrappedText(m_ui->Label5,
+                   cut ? TwoSentences(text, Word(Words::RecordsStored, m_language.current())
+                                                .arg(run.recordsStored())
+                                                .arg(run.total()))
+                       : text);
+    Announce(m_ui->Label5);
     m_ui->ButtonAlleDatenLesen->setEnabled(true);
     m_ui->ButtonAlleDatenSchreiben->setEnabled(true);
     if (m_ui->ProgressAnzeige->focusPolicy() != Qt::NoFocus) {
-        if (m_ui->ProgressAnzeige->hasFocus() && m_focusReturn)
+        // Also under a message box shown while the run went on: the focus
+        // is back on the button when the box closes.
+        if (window()->focusWidget() == m_ui->ProgressAnzeige && m_focusReturn)
             m_focusReturn->setFocus(Qt::OtherFocusReason);
         m_ui->ProgressAnzeige->setFocusPolicy(Qt::NoFocus);
     }

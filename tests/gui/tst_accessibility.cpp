@@ -12,10 +12,13 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QProgressBar>
 #include <QSet>
 #include <QTabBar>
@@ -335,6 +338,130 @@ private slots:
             QCOMPARE(list->currentIndex(), item);
     }
 
+    // With a drop-down's list open, Ctrl+Tab closes the list and changes
+    // the page; other keys stay the list's.
+    void ctrlTabClosesAnOpenList()
+    {
+        f->start();
+        f->goOnline("311");
+        f->activate();
+        f->showPage(f->window->pointsPage());
+        auto *list = f->child<QComboBox>("ComboBox12");
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        const int item = list->currentIndex();
+        list->showPopup();
+        QTRY_VERIFY(list->view()->isVisible());
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QVERIFY(list->view()->isVisible());
+        QCOMPARE(f->window->pageControl()->currentWidget(), f->window->pointsPage());
+        QTest::keyClick(list->view(), Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_VERIFY(!list->view()->isVisible());
+        QCOMPARE(f->window->pageControl()->currentWidget()->objectName(), QStringLiteral("TabSheetInterface"));
+        QCOMPARE(list->currentIndex(), item);
+    }
+
+    // Each page is named by its tab, so that the page is spoken with the
+    // control that takes the focus when it changes.
+    void pagesAreNamedByTheirTabs_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("German") << 0;
+        QTest::newRow("English") << 1;
+    }
+    void pagesAreNamedByTheirTabs()
+    {
+        QFETCH(int, language);
+        startWithAllPages(language);
+        PageControl *pages = f->window->pageControl();
+        for (int i = 0; i < pages->count(); ++i) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(pages->widget(i));
+            QVERIFY(face);
+            QCOMPARE(face->role(), QAccessible::Pane);
+            QCOMPARE(face->text(QAccessible::Name), pages->tabText(i));
+        }
+    }
+
+    // The run's result line and the no-answer hint are notifications a
+    // screen reader speaks, named by their whole text.
+    void outcomesAreNotifications()
+    {
+        f->start();
+        f->goOnline("311");
+        f->showPage(f->window->saveLoadPage());
+        f->port->answer = true;
+        f->port->silentAfter = int(f->port->written.size()) + 2;
+        QTest::mouseClick(f->child<QPushButton>("ButtonAlleDatenLesen"), Qt::LeftButton);
+        QTRY_VERIFY(!f->window->session().run().isActive());
+        QAccessibleInterface *result = QAccessible::queryAccessibleInterface(f->child("Label5"));
+        QCOMPARE(result->role(), QAccessible::Notification);
+        QCOMPARE(result->text(QAccessible::Name),
+                 QStringLiteral("Keine Antwort vom Velmora \u2013 Übertragung abgebrochen. 2 von 46 Datensätzen "
+                                "gespeichert, die übrigen sind unverändert."));
+        QAccessibleInterface *hint = QAccessible::queryAccessibleInterface(f->child("StatusHint"));
+        QCOMPARE(hint->role(), QAccessible::Notification);
+    }
+
+    // A message box shown while a run goes on, closed after the run ended:
+    // the focus is back on the run's button, not on the next control.
+    void focusReturnsToTheRunButtonAfterABox()
+    {
+        f->start();
+        f->goOnline("311");
+        f->activate();
+        f->showPage(f->window->saveLoadPage());
+        f->window->setErrorReporter({});
+        auto *read = f->child<QPushButton>("ButtonAlleDatenLesen");
+        read->setFocus();
+        QTRY_VERIFY(read->hasFocus());
+        f->port->answer = true;
+        f->port->silentAfter = int(f->port->written.size()) + 2;
+        QTest::keyClick(read, Qt::Key_Space);
+        const TransferRun &run = f->window->session().run();
+        QVERIFY(run.isActive());
+        // The box stays until the run has ended behind it.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && !run.isActive())
+                box->button(QMessageBox::Ok)->click();
+        });
+        closer.start(10);
+        f->window->errorReport().show(QStringLiteral("Eine Meldung während des Lesens"));
+        closer.stop();
+        QVERIFY(!run.isActive());
+        f->activate();
+        QTRY_COMPARE(QApplication::focusWidget(), read);
+    }
+
+    // The working file's path shows both its ends with "…" between them,
+    // and the whole as tooltip and description.
+    void longPathIsElidedInTheMiddle()
+    {
+        QString folder = f->folder();
+        while (folder.size() < 200)
+            folder += QStringLiteral("Standortkonfigurationen/");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("Velmora.ini");
+        f->start();
+        f->window->setFileChooser([&](QWidget *, bool) { return path; });
+        f->goOnline("311");
+        f->showPage(f->window->saveLoadPage());
+        QTest::mouseClick(f->child<QPushButton>("Button7"), Qt::LeftButton);
+        for (const char *name : {"LabelIniName2", "LabelIniName1"}) {
+            if (QLatin1String(name) == QLatin1String("LabelIniName1"))
+                f->showPage(f->window->pointsPage());
+            auto *label = f->child<QLabel>(name);
+            const QString shown = label->text();
+            QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+            QVERIFY(path.startsWith(shown.section(QChar(0x2026), 0, 0)));
+            QVERIFY(shown.endsWith(QStringLiteral("Velmora.ini")));
+            QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+            QCOMPARE(label->toolTip(), path);
+            QCOMPARE(accessibleText(label, QAccessible::Description), path);
+        }
+    }
+
     void ctrlTabSkipsHiddenPages()
     {
         f->start();
@@ -391,6 +518,12 @@ private slots:
         QTest::newRow("points light") << 0 << "StatusLightQualitaet" << "Statusanzeige Zapfstellen";
         QTest::newRow("product light, English") << 1 << "StatusLightProdukt" << "Status light of the product";
         QTest::newRow("progress bar, English") << 1 << "ProgressAnzeige" << "Progress";
+        // Buttons captioned "Lesen" or "Schreiben" on several pages.
+        QTest::newRow("read all") << 0 << "ButtonAlleDatenLesen" << "Alle Daten lesen";
+        QTest::newRow("write all, English") << 1 << "ButtonAlleDatenSchreiben" << "Write all data";
+        QTest::newRow("interface read") << 0 << "ButtonReadInterface" << "Interface lesen";
+        QTest::newRow("printer read, English") << 1 << "ButtonDruckerAuslesen" << "Read printer";
+        QTest::newRow("printer write") << 0 << "ButtonDruckerSchreiben" << "Drucker schreiben";
     }
     void namesComeFromTheVisibleLabels()
     {

@@ -742,9 +742,10 @@ private slots:
                 [&](const RunResult &) { shown << label->text(); });
         click(write ? "ButtonAlleDatenSchreiben" : "ButtonAlleDatenLesen");
         QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
-        // A read cut short says how much of it reached the file.
+        // A read cut short says how much of it reached the file, in a
+        // sentence of its own.
         const QString noReply = QStringLiteral("Keine Antwort vom Velmora \u2013 Übertragung abgebrochen");
-        const QString note = QStringLiteral(" %1 von 27 Datensätzen gespeichert, die übrigen sind unverändert.").arg(silent);
+        const QString note = QStringLiteral(". %1 von 27 Datensätzen gespeichert, die übrigen sind unverändert.").arg(silent);
         QCOMPARE(shown, QStringList{write ? noReply : noReply + note});
         QCOMPARE(label->text(), shown.constFirst());
         QCOMPARE(port().written.size() - 1, port().silentAfter);
@@ -773,7 +774,7 @@ private slots:
         port().reply(PointsReply('3', 5));
         QCOMPARE(f->child<QLabel>("Label5")->text(),
                  QStringLiteral("Die Antwort des Velmora für QVR3 passt nicht zu seiner Firmware \u2013 Übertragung "
-                                "abgebrochen 3 von 46 Datensätzen gespeichert, die übrigen sind unverändert."));
+                                "abgebrochen. 3 von 46 Datensätzen gespeichert, die übrigen sind unverändert."));
         QVERIFY(!window().session().run().isActive());
         QVERIFY(f->child("ButtonAlleDatenLesen")->isEnabled());
         QVERIFY(f->child("ButtonAlleDatenSchreiben")->isEnabled());
@@ -783,9 +784,12 @@ private slots:
     void unpluggedAdapterGoesOfflineOnce()
     {
         goOnline();
+        QVERIFY(!window().statusText(MainWindow::ExchangePanel).isEmpty());
         port().unplug();
         port().unplug();
         QCOMPARE(f->errors.size(), 1);
+        // No exchange goes on over a lost port.
+        QCOMPARE(window().statusText(MainWindow::ExchangePanel), QString());
         QVERIFY(f->errors[0].startsWith(QStringLiteral("Die Verbindung zum Velmora ist unterbrochen")));
         QVERIFY(f->errors[0].contains(QStringLiteral("Gerät nicht vorhanden")));
         QVERIFY(!port().opened);

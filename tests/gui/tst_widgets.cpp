@@ -1,5 +1,6 @@
 #include "core/ConfigLayout.h"
 #include "gui/MessageBox.h"
+#include "texts/Texts.h"
 #include "gui/RadioGroup.h"
 #include "gui/StatusLight.h"
 #include "gui/UpDown.h"
@@ -53,6 +54,8 @@ class TestWidgets : public QObject
 private slots:
     void longMessageIsASummaryAboveAScrollableList_data();
     void longMessageIsASummaryAboveAScrollableList();
+    void longNamesWrapInsideTheBox_data();
+    void longNamesWrapInsideTheBox();
     void radioGroupSetIndex_data();
     void radioGroupSetIndex();
     void radioGroupUserClick();
@@ -260,6 +263,42 @@ void TestWidgets::longMessageIsASummaryAboveAScrollableList()
     QVERIFY(box->rect().contains(QRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size())));
     QTest::keyClick(ok, Qt::Key_Space);
     QCOMPARE(box->result(), int(QDialog::Accepted));
+}
+
+// A file name without a blank in it (185 characters) wraps inside the box
+// instead of widening it past the screen; a screen reader reads it whole.
+void TestWidgets::longNamesWrapInsideTheBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("label"); // the object name of the label showing the first line
+    const QString name = QStringLiteral("/home/t/Standortkonfiguration") + QString(150, u'X') + QStringLiteral(".ini");
+    const QString heading = Word(Words::SaveFailed, Language::German).arg(name);
+    QTest::newRow("Qt's box") << heading + QStringLiteral("\nIn den Ordner kann nicht geschrieben werden.")
+                              << "qt_msgbox_label";
+    QStringList lines{heading};
+    for (int i = 0; i < MessageBoxLines + 3; ++i)
+        lines << QStringLiteral("[QVR%1] EDV1").arg(i);
+    QTest::newRow("list box") << lines.join(u'\n') << "ListMessageSummary";
+}
+void TestWidgets::longNamesWrapInsideTheBox()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, label);
+    QWidget window;
+    window.resize(750, 500);
+    window.show();
+    const std::unique_ptr<QDialog> box = MakeMessageBox(QMessageBox::Critical, text, &window);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    QVERIFY2(box->frameGeometry().width() <= 750, qPrintable(QString::number(box->frameGeometry().width())));
+    auto *shown = box->findChild<QLabel *>(label);
+    QVERIFY(shown);
+    const QString firstLine = text.section(u'\n', 0, 0);
+    // Shown with break opportunities only: no character lost or changed.
+    QVERIFY(shown->text().remove(QChar(0x200B)).startsWith(firstLine));
+    QVERIFY(shown->width() <= box->width());
+    QVERIFY(shown->accessibleName().startsWith(firstLine));
+    QVERIFY(!shown->accessibleName().contains(QChar(0x200B)));
 }
 
 QTEST_MAIN(TestWidgets)
