@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and running the tool needs on Debian 12; with
 # --tests also what its tests and the check of its Debian packages need
-# (a virtual X server, pseudo-terminal and network relays and a serial
+# (a virtual X server, a session bus with the accessibility bus that
+# screen readers use, pseudo-terminal and network relays and a serial
 # server, Ansible for the collection's playbooks, clang with its
 # sanitizer and fuzzer runtimes, lld for linking the test programs, make for
 # the check of the Makefiles generator, the package tools).
@@ -22,6 +23,7 @@ esac
 if $tests; then
   packages+=(
     xvfb xauth socat ser2net ansible-core
+    dbus-daemon dbus-bin dbus-session-bus-common at-spi2-core
     clang libclang-rt-14-dev lld make
     dpkg-dev file lintian appstream desktop-file-utils
   )
