@@ -24,10 +24,15 @@ public:
     // The line for request `value` of `total` (on its way, the ones before
     // it answered) after `elapsedMs`: the bar, the count, the share and,
     // once a record has been answered, the time left at the pace so far
-    // ("Reading [######......] 12/46  26%  0:05 left  Device: 3").
-    static QString line(const QString &label, int value, int total, qint64 elapsedMs, const QString &step);
+    // ("Reading [######......] 12/46  26%  0:05 left  Device: 3"), in fewer
+    // than `columns` characters: a narrow terminal shrinks the bar first and
+    // keeps the count and the time left.
+    static QString line(const QString &label, int value, int total, qint64 elapsedMs, const QString &step,
+                        int columns = 80);
 
 private:
+    // The width of the terminal on standard error; 80 when it tells none.
+    static int terminalColumns();
     void draw(const QString &line);
 
     bool m_enabled;

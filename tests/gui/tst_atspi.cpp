@@ -10,7 +10,6 @@
 #include "gui/SaveLoadPage.h"
 #include "texts/ErrorTexts.h"
 #include "texts/Texts.h"
-#include "TestMain.h"
 
 #include <QAccessible>
 #include <QDBusConnection>
