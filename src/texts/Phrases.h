@@ -1,7 +1,6 @@
 #pragma once
-// Texts in one language only: what the window shows the same whatever its
-// language (names, a few fixed texts), and the command line's words, which
-// are English. How a text is added: see Words.h.
+// The texts the window shows the same whatever its language: names and a
+// few fixed texts. How a text is added: see Words.h.
 
 #include <QString>
 #include <QStringList>

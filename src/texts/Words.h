@@ -8,8 +8,10 @@
 //   check keeps the two in step. Placeholders %1, %2 ... are filled with
 //   arg(), and both languages take the same ones (tst_words).
 // - shown the same in either language (names, the window's few fixed
-//   English or German texts) or by the command line, which speaks English
-//   only: an identifier in Phrases and its row in Phrases.cpp.
+//   English or German texts): an identifier in Phrases and its row in
+//   Phrases.cpp, in the same way.
+// - said by the command line, which speaks English only: an identifier in
+//   CliPhrases and its row in CliPhrases.cpp.
 // - a caption of a control in a .ui form: the control's "tag" property
 //   names a Tag below, whose row is in TagRows (Words.cpp).
 // A text built from others (a list, a value quoted) is a function in
