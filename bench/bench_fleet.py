@@ -137,8 +137,8 @@ def main():
     with open(trivial, 'w') as f:
         f.write('- hosts: sites\n  gather_facts: false\n  tasks:\n    - ansible.builtin.command: "true"\n')
     print('Fleet of simulated gateways (firmware 3.11, 9600 baud) behind socat on loopback, forks = N:')
-    print('  %3s  %9s  %9s  %9s  %9s  %9s  %9s  %9s' % ('N', 'one read', 'trivial', 'backup', 'drift',
-                                                         'beyond', 'CPU/site', 'mem/site'))
+    print('  %3s  %9s  %9s  %9s  %9s  %9s  %9s  %9s'
+          % ('N', 'one read', 'trivial', 'backup', 'drift', 'beyond', 'CPU/site', 'mem/site'))
     try:
         for size in sizes:
             fleet = Fleet(build, size)

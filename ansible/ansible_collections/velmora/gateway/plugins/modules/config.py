@@ -152,8 +152,8 @@ def main():
     rc, report = cli.run(write)
     if rc == 1:
         not_taken = report.get('not_taken') or []
-        listed = '; '.join('[%s] %s: sent %r, gateway has %r' % (v.get('section'), v.get('key'), v.get('sent'),
-                                                                  v.get('gateway')) for v in not_taken)
+        listed = '; '.join('[%s] %s: sent %r, gateway has %r'
+                           % (v.get('section'), v.get('key'), v.get('sent'), v.get('gateway')) for v in not_taken)
         cli.fail(report, rc, words='%s: the gateway holds %d value(s) other than written; it may hold part of %s: %s'
                  % (report.get('port'), len(not_taken), src, listed), not_taken=not_taken, changes=result['changes'])
     if rc not in (0, 3):
