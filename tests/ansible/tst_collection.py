@@ -62,7 +62,8 @@ class CollectionTest(unittest.TestCase):
     def test_ansible_doc_shows_every_option(self):
         run = subprocess.run(['ansible-doc', '--json'] + ['velmora.gateway.' + m for m in MODULES],
                              env=dict(os.environ, ANSIBLE_COLLECTIONS_PATH=COLLECTIONS),
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             check=False)
         self.assertEqual(run.returncode, 0, run.stderr)
         docs = json.loads(run.stdout)
         for name in MODULES:
@@ -79,7 +80,8 @@ class CollectionTest(unittest.TestCase):
 
     def test_galaxy_builds_it(self):
         run = subprocess.run(['ansible-galaxy', 'collection', 'build', '--output-path', self.folder, SOURCE],
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=False)
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             check=False)
         self.assertEqual(run.returncode, 0, run.stdout)
         with tarfile.open(os.path.join(self.folder, 'velmora-gateway-1.0.0.tar.gz')) as built:
             names = built.getnames()
@@ -94,7 +96,8 @@ class CollectionTest(unittest.TestCase):
         skips = [option for test in NEEDS_THE_NETWORK for option in ('--skip-test', test)]
         python = '%d.%d' % sys.version_info[:2]
         run = subprocess.run(['ansible-test', 'sanity', '--python', python] + skips, cwd=copy,
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, check=False)
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             check=False)
         self.assertEqual(run.returncode, 0, run.stdout.decode())
 
 

@@ -78,8 +78,8 @@ class Site(object):
         self.name = name
         self.log_path = os.path.join(folder, name + '-sim.log')
         self.log = open(self.log_path, 'wb')
-        self.sim = subprocess.Popen([os.environ['GATEWAY_SIM'], '--verbose'], stdout=subprocess.PIPE,
-                                    stderr=self.log)
+        self.sim = subprocess.Popen([os.environ['GATEWAY_SIM'], '--verbose'], stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=self.log)
         self.pty = self.sim.stdout.readline().decode().strip()
         self.port = free_loopback_port()
         # One connection at a time, each opening the terminal anew.
@@ -159,7 +159,8 @@ class FleetTest(unittest.TestCase):
             ANSIBLE_NOCOLOR='1')
         run = subprocess.run([self.ansible, '-i', self.inventory, os.path.join(HERE, playbook),
                               '-e', 'files=' + files] + list(options),
-                             env=environment, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=180)
+                             env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, timeout=180)
         try:
             report = json.loads(run.stdout)
         except ValueError:
@@ -247,8 +248,8 @@ class FleetTest(unittest.TestCase):
     def test_5_refused_file_fails_with_the_tools_words(self):
         refused = os.path.join(self.reference, 'site1.ini')
         replace_value(refused, 'QVR2', 'EDV3', '123')
-        words = subprocess.run([os.environ['VELMORA_CLI'], 'check', refused], stdout=subprocess.PIPE,
-                               check=False).stdout.decode().strip()
+        words = subprocess.run([os.environ['VELMORA_CLI'], 'check', refused], stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, check=False).stdout.decode().strip()
         self.assertIn('EDV3', words)
         seen = len(self.sites['site1'].requests())
         results = self.play('config.yml', self.reference, '--limit', 'site1')
