@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "core/ConfigLayout.h"
+#include "core/FirmwareVersion.h"
 #include "core/IniFile.h"
 #include "core/NetworkPort.h"
 #include "core/PortDirectory.h"
@@ -446,7 +447,7 @@ int commandWrite(const CommandLine &line, ProgressBar &progress)
 int commandCheck(const CommandLine &line)
 {
     const QString &file = line.arguments.at(0);
-    if (!line.firmware.isEmpty() && !ConfigLayout::featuresOfVersion(line.firmware))
+    if (!line.firmware.isEmpty() && !FeaturesOfVersion(line.firmware))
         throw CliError(CliPhrase(CliPhrases::BadFirmwareVersion).arg(line.firmware));
     const WorkingFile::Snapshot snapshot = snapshotOf(WorkingFile::held(existingProfile(file)));
     // The firmware asked for, or else the one the file was read from; keys
@@ -457,7 +458,7 @@ int commandCheck(const CommandLine &line)
     const QString firmware = line.firmware.isEmpty() ? recorded : line.firmware;
     std::optional<FirmwareFeatures> named;
     if (!firmware.isEmpty())
-        named = ConfigLayout::featuresOfVersion(firmware);
+        named = FeaturesOfVersion(firmware);
     const FirmwareFeatures features = named ? *named : ConfigLayout::largestLayout();
     // No configuration at all: refused as write refuses it.
     if (!HoldsAnyRecord(snapshot))

@@ -204,23 +204,6 @@ bool fitsForm(const QString &value, ValueForm form)
     return false;
 }
 
-// The digits of a version ("3.11" and "311" give "311"); empty for a text
-// that is no version.
-QString versionDigits(const QString &version)
-{
-    QString digits = version.trimmed();
-    const qsizetype dot = digits.indexOf(u'.');
-    if (dot >= 0)
-        digits = digits.left(dot) + digits.mid(dot + 1).rightJustified(2, u'0');
-    if (digits.isEmpty() || digits.size() > 3)
-        return QString();
-    for (QChar c : digits) {
-        if (!isDigit(c))
-            return QString();
-    }
-    return digits;
-}
-
 } // namespace
 
 QString TwoDigits(int n)
@@ -239,23 +222,6 @@ FirmwareFeatures largestLayout()
     f.productCount = MaxProducts;
     f.progressTotal = f.addressCount + f.productCount + 2;
     return f;
-}
-
-std::optional<FirmwareFeatures> featuresOfVersion(const QString &version)
-{
-    const QString digits = versionDigits(version);
-    if (digits.isEmpty())
-        return std::nullopt;
-    return FeaturesForVersion(digits.toInt());
-}
-
-bool sameVersion(const QString &a, const QString &b)
-{
-    const QString da = versionDigits(a);
-    const QString db = versionDigits(b);
-    if (da.isEmpty() || db.isEmpty())
-        return a.trimmed() == b.trimmed();
-    return da.toInt() == db.toInt();
 }
 
 QList<RecordId> records(const FirmwareFeatures &f)

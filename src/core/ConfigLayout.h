@@ -148,14 +148,6 @@ inline constexpr char Windows1252Name[] = "windows-1252";
 // the interface and the printer.
 FirmwareFeatures largestLayout();
 
-// The features of a version as written ("3.11") or as a number ("311");
-// nothing when it is neither.
-std::optional<FirmwareFeatures> featuresOfVersion(const QString &version);
-
-// True when two versions name the same firmware in either form ("3.11",
-// "311"); texts that are no version match only themselves.
-bool sameVersion(const QString &a, const QString &b);
-
 // The records a run handles for the firmware, in the run's order.
 QList<RecordId> records(const FirmwareFeatures &features);
 

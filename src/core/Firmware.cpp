@@ -14,19 +14,11 @@ FirmwareFeatures FeaturesForVersion(int n)
     return f;
 }
 
-int VersionNumberOf(const QByteArray &line)
+FirmwareFeatures AfterHandshake(const FirmwareFeatures &features)
 {
-    const QByteArray digits = line.mid(3, 3);
-    if (digits.isEmpty())
-        return 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
-            return 0;
-    }
-    return digits.toInt();
-}
-
-QByteArray VersionTextOf(const QByteArray &line)
-{
-    return line.mid(3, 1) + '.' + line.mid(4, 2);
+    constexpr int handshakeProducts = 10;
+    FirmwareFeatures f = features;
+    f.productCount = handshakeProducts;
+    f.progressTotal = ProgressBase + handshakeProducts;
+    return f;
 }

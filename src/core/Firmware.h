@@ -10,7 +10,7 @@ inline constexpr const char AddressChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWX
 
 // What the gateway's firmware version number gives the tool.
 // Until the gateway names its version, the tool assumes 24 addresses, 20
-// products and no fifth point; the handshake sets 10 products.
+// products and no fifth point; the handshake sets 10 products (AfterHandshake).
 struct FirmwareFeatures
 {
     bool hasPoint5 = false;
@@ -24,16 +24,13 @@ struct FirmwareFeatures
 // the interface record) at start and after the handshake.
 inline constexpr int ProgressBase = 17;
 
+// What the tool takes between the handshake and the version reply: 10
+// products, the rest of `features` as it was.
+FirmwareFeatures AfterHandshake(const FirmwareFeatures &features);
+
 // The request for the gateway's firmware version, and the letter of its reply.
 inline constexpr char VersionRequest[] = "S0V";
 inline constexpr char VersionReplyLetter = 'V';
 
 // The features of firmware version `n` (0 when the version is not a number).
 FirmwareFeatures FeaturesForVersion(int n);
-
-// The version number of a version reply line: characters 4 to 6 as a
-// decimal number, 0 when they are not one.
-int VersionNumberOf(const QByteArray &line);
-
-// The version text of a version reply line: character 4, ".", characters 5-6.
-QByteArray VersionTextOf(const QByteArray &line);

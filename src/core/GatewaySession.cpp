@@ -2,12 +2,13 @@
 
 #include "core/Cp1252.h"
 #include "core/Errors.h"
+#include "core/FirmwareVersion.h"
 #include "core/Frame.h"
 #include "core/LinePort.h"
+#include "core/ReplyLine.h"
 #include "core/TransferRun.h"
 #include "core/WorkingFile.h"
 
-#include <cstring>
 
 GatewaySession::GatewaySession(WorkingFile &file, std::unique_ptr<Port> port, QObject *parent)
     : QObject(parent), m_file(file), m_port(port ? std::move(port) : std::make_unique<LinePort>()),
@@ -169,35 +170,12 @@ void GatewaySession::send(const QByteArray &command)
 }
 
 namespace {
-// The record a line or a request names: its kind letter and number ("Z7",
-// "P07", "D", "I", "V"), from `text` starting at the kind letter; empty when
-// it names none.
-QByteArray recordKey(const QByteArray &text)
-{
-    if (text.isEmpty())
-        return {};
-    switch (text.at(0)) {
-    case 'Z':
-        return text.size() > 1 && text.at(1) && std::strchr(AddressChars, text.at(1)) ? text.left(2) : QByteArray();
-    case 'P': {
-        const auto digit = [&](int i) { return text.size() > i && text.at(i) >= '0' && text.at(i) <= '9'; };
-        return digit(1) && digit(2) ? text.left(3) : QByteArray();
-    }
-    case 'D':
-    case 'I':
-    case 'V':
-        return text.left(1);
-    default:
-        return {};
-    }
-}
-
-// The record of a reply line ">c...<": after its frame's "c".
+// The record of a reply line ">c...<", its frame found wherever it starts.
 QByteArray replyKey(const QByteArray &line)
 {
     const qsizetype open = line.indexOf('>');
-    return open >= 0 && line.size() > open + 2 && line.at(open + 1) == 'c' ? recordKey(line.mid(open + 2, 3))
-                                                                             : QByteArray();
+    const ReplyLine reply(line.mid(open < 0 ? line.size() : open));
+    return reply.fromGateway() ? reply.key() : QByteArray();
 }
 } // namespace
 
@@ -215,7 +193,7 @@ void GatewaySession::received(const QByteArray &bytes)
     // file would keep only its last values anyway; the answer awaited is
     // never replaced. A line that names no record is dropped then: whole
     // lines go, so nothing of it reaches the file.
-    const QByteArray awaited = m_awaited.size() > 2 ? recordKey(m_awaited.mid(2, 3)) : QByteArray();
+    const QByteArray awaited = ReplyLine(m_awaited).key();
     for (const QByteArray &line : lines) {
         if (m_pending.size() < MaxPendingLines) {
             m_pending.append(line);
@@ -297,7 +275,7 @@ void GatewaySession::dispatch(const QByteArray &line)
         handshake(line);
         return;
     }
-    if (line.size() > 2 && line.at(2) == VersionReplyLetter) {
+    if (ReplyLine(line).letter() == VersionReplyLetter) {
         m_awaited.clear();
         m_features = FeaturesForVersion(VersionNumberOf(line));
         m_versionText = Cp1252::decode(VersionTextOf(line));
@@ -369,11 +347,11 @@ void GatewaySession::reportStoreError(const ReportedError &error)
 
 void GatewaySession::handshake(const QByteArray &line)
 {
-    if (line.size() < 3 || line.at(1) != 'c' || line.at(2) != char(PollRecord.kind))
+    const ReplyLine reply(line);
+    if (!reply.fromGateway() || reply.kind() != PollRecord.kind)
         return;
     m_polling.stop();
-    m_features.productCount = 10;
-    m_features.progressTotal = ProgressBase + 10;
+    m_features = AfterHandshake(m_features);
     setState(State::Online);
     send(VersionRequest);
 }

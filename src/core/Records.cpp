@@ -2,6 +2,7 @@
 
 #include "core/Cp1252.h"
 #include "core/Errors.h"
+#include "core/ReplyLine.h"
 
 #include <QString>
 
@@ -23,18 +24,13 @@ int decimalField(const QByteArray &text)
     return text.toInt();
 }
 
-// A reply line holds its record from here on, behind ">c" and the kind
-// letter, as a request does behind "C1" and the letter.
-constexpr int RecordStart = 3;
-
 // Whether the record of a reply line has the firmware's layout: its length,
 // and no control character outside the fields that are trimmed of them
 // anyway. A record that fits no layout would put the frame's tail or another
 // field's characters into its values.
-bool fitsLayout(const QByteArray &line, RecordKind kind, const FirmwareFeatures &features)
+bool fitsLayout(const ReplyLine &line, RecordKind kind, const FirmwareFeatures &features)
 {
-    const qsizetype close = line.indexOf('<', RecordStart);
-    const QByteArray record = line.mid(RecordStart, close < 0 ? -1 : close - RecordStart);
+    const QByteArray record = line.record();
     const int points = pointCount(features);
     if (record.size() != recordLength(kind, points))
         return false;
@@ -90,12 +86,13 @@ Record::Reply Record::fromReply(const QByteArray &line, const FirmwareFeatures &
         *record = r;
         return reply;
     };
-    const std::optional<RecordKind> kind = kindOfLetter(line.size() > 2 ? line.at(2) : '\0');
+    const ReplyLine reply(line);
+    const std::optional<RecordKind> kind = reply.kind();
     if (!kind)
         return Reply::None;
     Record r;
     r.kind = *kind;
-    const QByteArray number = line.mid(RecordStart, numberWidth(r.kind));
+    const QByteArray number = reply.number(r.kind);
     switch (numberField(r.kind)) {
     case NumberField::None:
         break;
@@ -112,10 +109,10 @@ Record::Reply Record::fromReply(const QByteArray &line, const FirmwareFeatures &
             return Reply::None;
         break;
     }
-    if (!fitsLayout(line, r.kind, features))
+    if (!fitsLayout(reply, r.kind, features))
         return named(r, Reply::Malformed);
     for (const Field &f : fields(r.kind, pointCount(features))) {
-        const QByteArray raw = line.mid(RecordStart + f.offset, f.width);
+        const QByteArray raw = reply.field(f);
         r.values.append({f.key, receivedForm(f, Cp1252::decode(raw))});
         // An interface index is taken as a number: the first that is none is
         // the conversion error, after all four are stored.
@@ -168,7 +165,7 @@ QList<ValueProblem> Record::doubts() const
 
 QByteArray Record::toRequest() const
 {
-    QByteArray r = "C1";
+    QByteArray r = WriteRequestHead;
     r += char(kind);
     r += Cp1252::encode(numberText(id()));
     // A points record holds a quality and an EDV number for each point of
@@ -192,7 +189,7 @@ QList<ValueDifference> Record::differencesTo(const Record &echo) const
 
 QByteArray ReadRequest(const RecordId &record)
 {
-    QByteArray r = "C0";
+    QByteArray r = ReadRequestHead;
     r += char(record.kind);
     r += Cp1252::encode(numberText(record));
     return r;

@@ -1,6 +1,7 @@
 #include "core/WriteCheck.h"
 
 #include "core/Cp1252.h"
+#include "core/FirmwareVersion.h"
 #include "core/IniFile.h"
 #include "core/TextEncoding.h"
 
@@ -87,7 +88,7 @@ QList<ValueProblem> FileDoubts(const WorkingFile::Snapshot &file, const Firmware
 
 bool WriteCheck::firmwareDiffers() const
 {
-    return !recordedFirmware.isEmpty() && !sameVersion(recordedFirmware, gatewayFirmware);
+    return !recordedFirmware.isEmpty() && !SameVersion(recordedFirmware, gatewayFirmware);
 }
 
 bool WriteCheck::typedInOtherEncoding() const

@@ -6,6 +6,7 @@
 
 #include "core/ConfigLayout.h"
 #include "core/Firmware.h"
+#include "core/FirmwareVersion.h"
 #include "core/Frame.h"
 #include "core/Port.h"
 #include "ReplyBuilders.h"

@@ -5,10 +5,11 @@
 
 #include "core/ConfigLayout.h"
 #include "core/Firmware.h"
+#include "core/FirmwareVersion.h"
 #include "core/Frame.h"
 #include "core/Records.h"
-#include "core/WriteCheck.h"
 #include "core/WorkingFile.h"
+#include "core/WriteCheck.h"
 
 #include <QtTest>
 
@@ -166,7 +167,7 @@ private slots:
         QFETCH(QStringList, values);
         QFETCH(QByteArray, request);
         QFETCH(QByteArray, read);
-        const FirmwareFeatures features = *ConfigLayout::featuresOfVersion(firmware);
+        const FirmwareFeatures features = *FeaturesOfVersion(firmware);
 
         Record record;
         const Record::Reply result = Record::fromReply(BuildRequestFrame(reply) + "\r\n", features, &record);
@@ -269,8 +270,8 @@ private slots:
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(bool, same);
-        QCOMPARE(ConfigLayout::sameVersion(a, b), same);
-        QCOMPARE(ConfigLayout::sameVersion(b, a), same);
+        QCOMPARE(SameVersion(a, b), same);
+        QCOMPARE(SameVersion(b, a), same);
     }
 
     // A file is written as it stands only when it is a complete read of a
@@ -311,7 +312,7 @@ private slots:
         QFETCH(bool, vouched);
         QFETCH(int, missing);
         const WriteCheck check =
-            CheckWrite(snapshotOf(content), *ConfigLayout::featuresOfVersion(gateway), gateway);
+            CheckWrite(snapshotOf(content), *FeaturesOfVersion(gateway), gateway);
         QCOMPARE(check.vouchedFor(), vouched);
         QCOMPARE(check.missing.size(), missing);
         QVERIFY(check.problems.isEmpty());
@@ -321,7 +322,7 @@ private slots:
     // value it splits; a file whose lines end in CR alone is no such file.
     void loneCarriageReturnsAreNamed()
     {
-        const FirmwareFeatures features = *ConfigLayout::featuresOfVersion("3.11");
+        const FirmwareFeatures features = *FeaturesOfVersion("3.11");
         const QList<ValueProblem> split =
             SplitValues(snapshotOf("[produkt4]\r\nname = a\rb\r\nQualitaet=1\r2\r\n[Site]\r\nNote=x\ry\r\n"), features);
         QCOMPARE(split.size(), 2);
@@ -339,7 +340,7 @@ private slots:
     // changes.
     void aWriteSendsTheFileAndKeepsTheGatewaysValues()
     {
-        const FirmwareFeatures features = *ConfigLayout::featuresOfVersion("3.11");
+        const FirmwareFeatures features = *FeaturesOfVersion("3.11");
         QByteArray content = without(DefaultIniContent() + Complete311, "BaudrateRS232=3\r\n");
         content.replace("BaudrateRS485=3", "BaudrateRS485=03");
         content.replace("[QVR8]\r\nQualitaet1=01", "[QVR8]\r\nQualitaet1=77");
