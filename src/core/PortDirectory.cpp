@@ -100,10 +100,10 @@ QVector<Alias> ReadAliases(const QString &portsDir)
             continue;
         if (entry.isSymLink()) {
             const QString target = entry.symLinkTarget();
-            result.push_back({number, target, QFileInfo::exists(target), entry.filePath()});
+            result.push_back({number, target, QFileInfo::exists(target), entry.filePath(), 0, {}});
             continue;
         }
-        Alias alias{number, QString(), true, entry.filePath()};
+        Alias alias{number, QString(), true, entry.filePath(), 0, {}};
         if (!entry.isFile()) {
             alias.problem.kind = AddressFileProblem::Kind::NotAFile;
         } else {
@@ -215,7 +215,7 @@ QVector<SerialPortEntry> DiscoverSerialPorts(const QString &portsDir, const QStr
         while (reserved.contains(next))
             ++next;
         reserved.insert(next);
-        result.push_back({PortName(next), d.path});
+        result.push_back({PortName(next), d.path, QString(), 0, {}});
     }
     return result;
 }

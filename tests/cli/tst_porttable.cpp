@@ -73,6 +73,9 @@ private slots:
         SerialDeviceInfo pty;
         pty.kind = SerialDeviceInfo::Kind::PseudoTerminal;
         QTest::newRow("pseudo-terminal") << pty << "pseudo-terminal";
+        SerialDeviceInfo zero;
+        zero.kind = SerialDeviceInfo::Kind::NotATerminal;
+        QTest::newRow("no terminal at all") << zero << "character device, not a terminal";
         QTest::newRow("other") << SerialDeviceInfo() << "serial device";
     }
     void kindInWords()
@@ -92,10 +95,17 @@ private slots:
         SerialDeviceInfo pty;
         pty.kind = SerialDeviceInfo::Kind::PseudoTerminal;
         described().insert("/dev/pts/3", pty);
-        const QVector<SerialPortEntry> found{{"COM3", "/dev/pts/3"},
-                                             {"COM20", "tcp://127.0.0.1:4001"},
-                                             {"COM1", "/dev/ttyS0"},
-                                             {"COM2", "/dev/ttyUSB0"}};
+        // An address file with a fault: its file, and the fault on one line
+        // whatever the file held (no tab breaks the columns).
+        AddressFileProblem fault;
+        fault.kind = AddressFileProblem::Kind::BadAddress;
+        fault.line = 1;
+        fault.address = {NetworkAddress::Problem::Kind::NoScheme, QStringLiteral("gw\t7")};
+        const QVector<SerialPortEntry> found{{"COM3", "/dev/pts/3", QString(), 0, {}},
+                                             {"COM20", "tcp://127.0.0.1:4001", "/p/ports/COM20", 0, {}},
+                                             {"COM1", "/dev/ttyS0", QString(), 0, {}},
+                                             {"COM2", "/dev/ttyUSB0", QString(), 0, {}},
+                                             {"COM21", QString(), "/p/ports/COM21", 0, fault}};
         const QStringList lines = PortTableLines(found, describe);
         QCOMPARE(lines, (QStringList{
             "PORT\tDEVICE\tBY-ID\tUSB VENDOR\tUSB PRODUCT\tUSB SERIAL\tKIND",
@@ -103,6 +113,7 @@ private slots:
             "COM2\t/dev/ttyUSB0\t/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KXYZ1-if00-port0\t0403 FTDI\t"
             "6001 FT232R USB UART\tA10KXYZ1\tUSB adapter (ftdi_sio)",
             "COM20\ttcp://127.0.0.1:4001\t-\t-\t-\t-\tnetwork port",
+            "COM21\t/p/ports/COM21\t-\t-\t-\t-\tinvalid address file: line 1: 'gw 7' begins with neither rfc2217:// nor tcp://",
             "COM3\t/dev/pts/3\t-\t-\t-\t-\tpseudo-terminal",
         }));
         QCOMPARE(PortTableLines({}, describe), QStringList{lines.first()});
