@@ -21,6 +21,10 @@ if command -v ser2net >/dev/null || [ -x /usr/sbin/ser2net ]; then
 else
   echo "skipped: ser2net is not installed"
 fi
+# velmora-cli ended by a signal in each phase of reaching a server that does
+# not answer.
+echo "== bench_connect"
+bench/bench_connect.py build-bench || failed+=("bench_connect")
 # A fleet of simulated gateways on loopback TCP, backed up and checked for
 # drift with the Ansible collection and its forks.
 echo "== bench_fleet"

@@ -51,19 +51,20 @@ inline quint16 listenerPort(int listener)
     return ntohs(address.sin_port);
 }
 
-// True when the kernel's table of TCP sockets holds one in `state` ("0A":
+// How many TCP sockets the kernel's table holds in `state` ("0A":
 // listening, "02": waiting for the answer to its connect) whose own port
 // (or, with `farEnd`, whose far end's port) is `port`.
-inline bool tcpSocketInState(quint16 port, bool farEnd, const QByteArray &state)
+inline int tcpSocketsInState(quint16 port, bool farEnd, const QByteArray &state)
 {
     QFile table(QStringLiteral("/proc/net/tcp"));
     if (!table.open(QIODevice::ReadOnly))
-        return false;
+        return 0;
     const QByteArray wanted = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper().toLatin1();
+    int count = 0;
     for (const QByteArray &line : table.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() > 3 && fields[farEnd ? 2 : 1].endsWith(wanted) && fields[3] == state)
-            return true;
+            ++count;
     }
-    return false;
+    return count;
 }

@@ -131,7 +131,7 @@ public:
 private:
     // True when something listens on the loopback port (the kernel's table
     // says so without taking a connection of the server's).
-    static bool listening(quint16 port) { return tcpSocketInState(port, false, "0A"); }
+    static bool listening(quint16 port) { return tcpSocketsInState(port, false, "0A") > 0; }
 
     Server m_kind = Server::Socat;
 };

@@ -63,11 +63,11 @@ struct SiteServer
 // The server's side of the telnet talk that ser2net opens with.
 const QByteArray Greeting = bytes({IAC, WILL, 3, IAC, DO, 0, IAC, WILL, 0, IAC, DO, 44});
 
-// True while a connection to the loopback `port` waits for the server's
-// answer to its first packet.
-bool connectionPending(quint16 port)
+// Connections to the loopback `port` that wait for the server's answer to
+// their first packet (the listener's own fillers among them).
+int pendingConnections(quint16 port)
 {
-    return tcpSocketInState(port, true, "02");
+    return tcpSocketsInState(port, true, "02");
 }
 
 struct ConnectResult
@@ -210,10 +210,11 @@ private slots:
             site = std::make_unique<SiteServer>(phase == "line settings" ? Greeting : QByteArray());
             address = QStringLiteral("%1://127.0.0.1:%2").arg(phase == "polling" ? "tcp" : "rfc2217").arg(site->port());
         }
+        const int waitingBefore = listener >= 0 ? pendingConnections(listenerPort(listener)) : 0;
         const std::unique_ptr<QProcess> p =
             cli.start({"read", address, cli.file, "-q", "--connect-timeout", "60", "--timeout", "60"});
         if (phase == "connecting")
-            QTRY_VERIFY_WITH_TIMEOUT(connectionPending(listenerPort(listener)), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(pendingConnections(listenerPort(listener)) > waitingBefore, 10000);
         else if (phase == "awaiting telnet")
             QTRY_VERIFY_WITH_TIMEOUT(site->client, 10000);
         else if (phase == "line settings")
