@@ -95,6 +95,11 @@ SaveLoadPage::SaveLoadPage(GatewaySession &session, const ErrorReport &report, c
     connect(&run, &TransferRun::finished, this, [this](const RunResult &result) { runFinished(result); });
     connect(&run, &TransferRun::valuesNotTaken, this,
             [this](const QList<ValueDifference> &differences) { m_notTaken = differences; });
+    // A store refused after a read was cut short: the count it showed is less now.
+    connect(&run, &TransferRun::storeFailed, this, [this] {
+        if (isBuilt())
+            showCutCount();
+    });
     connect(&run, &TransferRun::valuesRefused, this, [this](const QList<ValueProblem> &problems) {
         m_report.show(ValueProblemsText(problems, m_language.current()));
     });
@@ -252,9 +257,20 @@ void SaveLoadPage::compareThenWrite(const QList<Record> &gateway)
     m_session.startRun(TransferRun::Kind::WriteAll, gateway);
 }
 
+void SaveLoadPage::showCutCount()
+{
+    if (m_cutVerdict.isNull())
+        return;
+    const TransferRun &run = m_session.run();
+    SetWrappedText(m_ui->Label5, TwoSentences(m_cutVerdict, Word(Words::RecordsStored, m_language.current())
+                                                                .arg(run.recordsStored())
+                                                                .arg(run.total())));
+}
+
 void SaveLoadPage::runStarted(int total)
 {
     m_notTaken.clear();
+    m_cutVerdict.clear();
     ensureBuilt();
     // A disabled button loses the focus to the next control, which would be
     // "Datei öffnen": a second Space would open the file dialog. The focus
@@ -290,13 +306,23 @@ void SaveLoadPage::runFinished(const RunResult &result)
     const TransferRun &run = m_session.run();
     const QString text = RunResultText(result, m_language.current());
     // A read-all cut short leaves new values beside old ones: say how many.
+    // A store refused as the run ends takes its record back only after the
+    // run's end is reported: the count is said again once the stores of the
+    // moment are settled, and only then spoken.
     const bool cut = !result.ok() && run.kind() == TransferRun::Kind::ReadAll;
-    SetWrappedText(m_ui->Label5,
-                   cut ? TwoSentences(text, Word(Words::RecordsStored, m_language.current())
-                                                .arg(run.recordsStored())
-                                                .arg(run.total()))
-                       : text);
-    Announce(m_ui->Label5);
+    m_cutVerdict = cut ? text : QString();
+    if (cut) {
+        showCutCount();
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_cutVerdict.isNull())
+                return;
+            showCutCount();
+            Announce(m_ui->Label5);
+        }, Qt::QueuedConnection);
+    } else {
+        SetWrappedText(m_ui->Label5, text);
+        Announce(m_ui->Label5);
+    }
     m_ui->ButtonAlleDatenLesen->setEnabled(true);
     m_ui->ButtonAlleDatenSchreiben->setEnabled(true);
     if (m_ui->ProgressAnzeige->focusPolicy() != Qt::NoFocus) {

@@ -61,6 +61,8 @@ private:
     void runStarted(int total);
     void runProgressed(int value, const RecordId &step);
     void runFinished(const RunResult &result);
+    // The result line of a read-all cut short, with the records stored.
+    void showCutCount();
     // The working file's check before a write, of `file`, the snapshot it
     // takes; none when it may not be written at all (said to the user).
     std::optional<WriteCheck> checkForWrite(WorkingFile::Snapshot &file);
@@ -79,6 +81,9 @@ private:
     // The read to memory under way was started by a write-all, which goes
     // on once it ends.
     bool m_writeAfterRead = false;
+    // The verdict of the read-all cut short that the result line shows;
+    // null while none is shown.
+    QString m_cutVerdict;
     // The run button that had the focus when its run started: the focus
     // waits on the progress bar while the button is disabled, and returns.
     QPointer<QWidget> m_focusReturn;

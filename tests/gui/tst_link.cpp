@@ -30,6 +30,7 @@
 #include <QtTest>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestLink : public QObject
@@ -759,6 +760,32 @@ private slots:
         QCOMPARE(f->stored("QVR5", "Qualitaet1"), QStringLiteral("99"));
         // It answers no request of the page, whose light stays lit.
         QVERIFY(lit("StatusLightQualitaet"));
+    }
+
+    // A read-all into a working file that refuses every write stores
+    // nothing, and the page says so: the count is that of the records that
+    // reached the file, also when the refusal comes after the run ended.
+    void readIntoRefusingFileCountsNothing()
+    {
+        goOnline("311");
+        // A link in a folder that others may write is never written through.
+        const QString folder = f->folder() + QStringLiteral("shared");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        const QString link = folder + QStringLiteral("/Velmora.ini");
+        QCOMPARE(::symlink(QFile::encodeName(f->iniPath()).constData(), QFile::encodeName(link).constData()), 0);
+        window().session().file().setPath(link);
+        const QByteArray before = f->iniBytes();
+        port().answer = true;
+        f->showPage(window().saveLoadPage());
+        click("ButtonAlleDatenLesen");
+        QTRY_VERIFY(!window().session().run().isActive());
+        auto *label = f->child<QLabel>("Label5");
+        // The whole line (the label shows it cut, ending in "…").
+        const auto whole = [label] { return label->toolTip().isEmpty() ? label->text() : label->toolTip(); };
+        QTRY_VERIFY2(whole().contains(QStringLiteral(" 0 von 46 Datensätzen gespeichert")), qPrintable(whole()));
+        QCOMPARE(window().session().run().recordsStored(), 0);
+        QCOMPARE(f->iniBytes(), before);
     }
 
     // A reply that does not fit the firmware ends a read at once: the page
