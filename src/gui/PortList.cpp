@@ -48,6 +48,8 @@ void ListSerialPorts(QComboBox *list, const QString &portsDir, const QStringList
         list->setItemData(index, port.connectTimeoutMs, ConnectTimeoutRole);
         list->setItemData(index, problem, PortProblemRole);
         list->setItemData(index, port.usable() ? PortToolTip(port.device) : problem, Qt::ToolTipRole);
+        // A screen reader says why the entry cannot be chosen.
+        list->setItemData(index, problem, Qt::AccessibleDescriptionRole);
         // Greyed: it cannot be chosen, and its tooltip says why.
         if (auto *model = qobject_cast<QStandardItemModel *>(list->model())) {
             if (QStandardItem *item = model->item(index))

@@ -108,6 +108,7 @@ private slots:
         const QString tip = list.itemData(index, Qt::ToolTipRole).toString();
         QCOMPARE(tip, m_tree->ports() + "COM9: invalid address file: line 1: port '99999' is not from 1 to 65535");
         QCOMPARE(list.itemData(index, PortProblemRole).toString(), tip);
+        QCOMPARE(list.itemData(index, Qt::AccessibleDescriptionRole).toString(), tip);
         ListSerialPorts(&list, m_tree->ports(), m_tree->devices({"ttyS0"}), Language::German);
         QVERIFY(list.itemData(index, Qt::ToolTipRole).toString().contains("ungültige Adressdatei: Zeile 1"));
 
