@@ -961,7 +961,9 @@ private slots:
         if (instead.startsWith("cP05"))
             QCOMPARE(stored("PRODUKT5", "Qualitaet"), QStringLiteral("12"));
 
-        // A late reply is then a single record's reply.
+        // A late reply is then a single record's reply. The run's own
+        // records, which the writer may still be storing, are told first.
+        m_session->writer().drain();
         QSignalSpy records(m_session.get(), &GatewaySession::recordStored);
         replyStored("cZ599" + PointsReply('5', ConfigLayout::pointCount(m_session->features())).mid(5));
         QCOMPARE(records.size(), 1);
