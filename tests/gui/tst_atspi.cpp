@@ -220,6 +220,10 @@ class TestAtSpi : public QObject
     // that does not hold the focus.
     QList<SpokenEvent> step(const char *what)
     {
+        // VELMORA_ATSPI_PAUSE=ms gives a real screen reader listening along
+        // time to speak each step.
+        if (const int pause = qEnvironmentVariableIntValue("VELMORA_ATSPI_PAUSE"); pause > 0)
+            QTest::qWait(pause);
         if (!reader->settle())
             qWarning("%s: the marker event did not arrive", what);
         const QList<SpokenEvent> events = reader->take();
