@@ -6,6 +6,7 @@
 #include "WindowFixture.h"
 
 #include "core/TransferRun.h"
+#include "gui/ElidedLabel.h"
 #include "gui/PointsPage.h"
 #include "gui/SaveLoadPage.h"
 #include "texts/ErrorTexts.h"
@@ -326,13 +327,20 @@ private slots:
         step("start");
         const Language german = Language::German;
 
-        // Connect: the focus stays on the connect button.
-        f->port->answer = true;
+        // Connect: the focus stays on the connect button; the gateway does
+        // not answer the first polls, which the status bar says.
         auto *connect = f->child<QPushButton>("Button1");
         connect->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(connect->hasFocus());
         step("focus on connect");
         f->connectToCom3();
+        step("connecting");
+        for (int poll = 0; poll < GatewaySession::UnansweredPollLimit; ++poll)
+            f->window->session().pollOnce();
+        auto *hint = f->child<ElidedLabel>("StatusHint");
+        QVERIFY(hint->isVisible());
+        expectSpoken(step("no answer"), hint->fullText(), "no answer");
+        f->port->answer = true;
         f->port->reply(PollReply());
         f->port->reply("cV311");
         step("connect");
