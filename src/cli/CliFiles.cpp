@@ -1,5 +1,6 @@
 #include "cli/CliFiles.h"
 
+#include "core/ConfigLayout.h"
 #include "core/IniFile.h"
 #include "cli/CliError.h"
 #include "texts/CliPhrases.h"
@@ -7,8 +8,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace CliFiles {
@@ -87,6 +90,40 @@ void replace(const QString &path, const QByteArray &content)
     } catch (const FileError &error) {
         throw CliError(EnglishFileErrorLine(error.shownAs(path)));
     }
+}
+
+namespace {
+
+// The bytes of a file holding every record of the largest firmware with
+// every value at its full width, beside the defaults written at creation.
+qint64 wholeConfigurationSize()
+{
+    const FirmwareFeatures features = ConfigLayout::largestLayout();
+    const int points = ConfigLayout::pointCount(features);
+    qint64 size = DefaultIniContent().size();
+    for (const RecordId &id : ConfigLayout::records(features)) {
+        size += ConfigLayout::section(id).size() + 4;
+        for (const QString &key : ConfigLayout::keys(id.kind, points))
+            size += key.size() + 3 + ConfigLayout::fieldWidth(id.kind, key);
+    }
+    return size;
+}
+
+} // namespace
+
+void checkRoomForRead(const QString &target, const QString &shownAs, qint64 size)
+{
+    static const qint64 whole = wholeConfigurationSize();
+    // `target` is the absolute path a replace writes.
+    const QString folder = target.left(std::max<qsizetype>(target.lastIndexOf(u'/'), 1));
+    struct statvfs disk {};
+    if (::statvfs(EncodeFileName(folder).constData(), &disk) != 0 || disk.f_blocks == 0)
+        return;
+    // Root may use the blocks kept back for it.
+    const qint64 free = qint64(::geteuid() == 0 ? disk.f_bfree : disk.f_bavail) * qint64(disk.f_frsize);
+    const qint64 needed = 2 * std::max(size, whole) + 64 * 1024;
+    if (free < needed)
+        throw CliError(EnglishFileErrorLine(FileError(FileError::Action::Write, shownAs, FileError::Reason::SystemError, ENOSPC)));
 }
 
 bool sameFile(const QString &a, const QString &b)

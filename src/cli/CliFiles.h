@@ -30,6 +30,13 @@ QString checkReplaceable(const QString &path);
 // file stays whole unless the new one is complete on the disk. Throws CliError.
 void replace(const QString &path, const QByteArray &content);
 
+// Throws CliError ("No space left on device") when the file system of
+// `target` reports too little free space for a read to replace it: the
+// working copy filled to a whole configuration of the largest firmware (or
+// `size`, the file's size now, when larger), the replace's own copy of it,
+// and some room. A file system that reports nothing is not checked.
+void checkRoomForRead(const QString &target, const QString &shownAs, qint64 size);
+
 // True when both names lead to the same existing file.
 bool sameFile(const QString &a, const QString &b);
 

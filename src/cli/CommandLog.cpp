@@ -6,6 +6,7 @@
 #include "cli/CliFiles.h"
 #include "cli/CliTransfer.h"
 #include "cli/ExitStatus.h"
+#include "cli/Scratch.h"
 #include "texts/CliPhrases.h"
 
 #include <cstdio>
@@ -16,13 +17,14 @@ CommandLog::CommandLog(const CommandLine &line, const QStringList &files) : m_na
 {
     if (m_name.isEmpty())
         return;
+    Scratch::removeStale(m_name);
     for (const QString &file : files) {
         if (file == QLatin1String("-") && writesToOutput(m_name))
             throw CliError(CliPhrase(CliPhrases::LogReplacesOutput).arg(m_name));
         if (!file.isEmpty() && file != QLatin1String("-") && CliFiles::sameFile(m_name, file))
             throw CliError(CliPhrase(CliPhrases::LogReplaces).arg(m_name, file));
     }
-    CliFiles::checkReplaceable(m_name);
+    m_target = CliFiles::checkReplaceable(m_name);
 }
 
 CommandLog::~CommandLog() = default;
@@ -31,7 +33,9 @@ void CommandLog::open(GatewaySession &session)
 {
     if (m_name.isEmpty())
         return;
-    RemoveStaleTemporaryFiles(m_name);
+    // Claimed as FILE is: a second command with the same log refuses
+    // rather than take this one's log from it.
+    m_claim = std::make_unique<Scratch>(m_target, m_name);
     m_log = std::make_unique<TrafficLog>(session);
     try {
         m_log->open(m_name);

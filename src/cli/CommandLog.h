@@ -14,6 +14,7 @@
 #include <memory>
 
 class GatewaySession;
+class Scratch;
 class TrafficLog;
 
 class CommandLog
@@ -41,5 +42,7 @@ private:
     QString failureText();
 
     QString m_name;
+    QString m_target;
+    std::unique_ptr<Scratch> m_claim;
     std::unique_ptr<TrafficLog> m_log;
 };

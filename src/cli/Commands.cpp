@@ -217,6 +217,8 @@ int commandRead(const CommandLine &line, ProgressBar &progress)
     const QString &file = line.arguments.at(1);
     if (file == QLatin1String("-"))
         return commandReadToOutput(line, progress);
+    // What killed commands left beside FILE goes, whatever becomes of this one.
+    Scratch::removeStale(file);
     const QString target = CliFiles::checkReplaceable(file);
     CommandLog log(line, {file});
     const std::optional<QByteArray> before = CliFiles::readProfile(file);
@@ -224,9 +226,9 @@ int commandRead(const CommandLine &line, ProgressBar &progress)
     try {
         // The copy the read fills lies beside FILE: a disk too full for FILE
         // is known before the port opens.
-        RemoveStaleTemporaryFiles(file);
         Scratch scratch(target, file);
         const QString copy = scratch.copy("read.ini", before ? *before : DefaultIniContent());
+        CliFiles::checkRoomForRead(target, file, before ? before->size() : 0);
         CliTransfer transfer(port.label, scratch.path("strays.ini"), progress);
         connectGateway(transfer, port, line, &log);
         readInto(transfer, copy, file, CliPhrase(CliPhrases::Reading));
@@ -412,12 +414,13 @@ private:
 
 int commandWrite(const CommandLine &line, ProgressBar &progress)
 {
+    // What killed commands left beside the backup goes, whatever becomes of this one.
+    if (!line.backup.isEmpty())
+        Scratch::removeStale(line.backup);
     const WritePlan plan = planWrite(line);
     CommandLog log(line, {plan.file, line.backup});
     const CommandPort port = PortArgument::resolve(line.arguments.at(0));
     try {
-        if (plan.backup)
-            RemoveStaleTemporaryFiles(line.backup);
         // Beside the backup, or in the program's folder without one. Every
         // copy is made before the port opens: a full disk stops nothing
         // half way.
@@ -425,6 +428,8 @@ int commandWrite(const CommandLine &line, ProgressBar &progress)
         const QString backupCopy =
             plan.backup ? scratch.copy("backup.ini", plan.backupBefore ? *plan.backupBefore : DefaultIniContent())
                           : QString();
+        if (plan.backup)
+            CliFiles::checkRoomForRead(plan.backupTarget, line.backup, plan.backupBefore ? plan.backupBefore->size() : 0);
         // The write-all stores the gateway's answers in its working file: a
         // copy, so that FILE stays the configuration it was. What was sent
         // stays in memory.

@@ -7,11 +7,15 @@
 #include "cli/CliFiles.h"
 #include "cli/CliTransfer.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <optional>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -71,7 +75,63 @@ void removeStaleFolders(const QByteArray &folder, const QByteArray &name)
     ::closedir(dir);
 }
 
+// The process holding a lock on the file `st` (from the system's list of
+// locks), 0 when none is listed.
+long lockHolder(const struct stat &st)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    // "1: FLOCK  ADVISORY  WRITE 4711 08:01:1234 0 EOF": the device's major
+    // and minor number in hexadecimal, the inode in decimal.
+    const QByteArray file = QByteArray::number(qulonglong(major(st.st_dev)), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(qulonglong(minor(st.st_dev)), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(qulonglong(st.st_ino));
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields.at(1) == "FLOCK" && fields.at(5) == file)
+            return fields.at(4).toLong();
+    }
+    return 0;
+}
+
+// Another command's working folder beside the file named `name` in the open
+// folder `parent`, other than `own`: one that a running command holds
+// locked. Returns its holder's process (-1 when the system does not say).
+std::optional<long> otherCommand(const QByteArray &folder, const QByteArray &name, const QByteArray &own)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return std::nullopt;
+    std::optional<long> holder;
+    const int parent = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!IsTemporaryNameOf(QByteArray(entry->d_name), name) || own == entry->d_name)
+            continue;
+        const int fd = ::openat(parent, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            const long pid = lockHolder(st);
+            holder = pid > 0 ? pid : -1;
+        }
+        ::close(fd);
+        if (holder)
+            break;
+    }
+    ::closedir(dir);
+    return holder;
+}
+
 } // namespace
+
+void Scratch::removeStale(const QString &target)
+{
+    const QByteArray place = EncodeFileName(target);
+    removeStaleFolders(folderOf(place), nameOf(place));
+    RemoveStaleTemporaryFiles(target);
+}
 
 Scratch::Scratch(const QString &target, const QString &shownAs) : m_shownAs(shownAs)
 {
@@ -115,16 +175,34 @@ Scratch::Scratch(const QString &target, const QString &shownAs) : m_shownAs(show
                 fail(ENOENT);
         }
     }
+    if (shownAs.isEmpty())
+        return;
+    // Two commands on one file: the one that finds the other's folder
+    // refuses before it touches the port, so neither replaces the other's
+    // result. Two that start at the same instant may both refuse.
+    if (const std::optional<long> other = otherCommand(folder, nameOf(place), nameOf(m_folder))) {
+        const QString pid = *other > 0 ? QStringLiteral(" (pid %1)").arg(*other) : QString();
+        removeOwnFolder();
+        throw CliError(QStringLiteral("%1 is being written by another velmora-cli%2").arg(shownAs, pid));
+    }
 }
 
 Scratch::~Scratch()
 {
+    removeOwnFolder();
+}
+
+void Scratch::removeOwnFolder()
+{
+    if (m_fd < 0)
+        return;
     const int parent = ::open(folderOf(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent >= 0) {
         removeFolder(m_fd, parent, nameOf(m_folder).constData());
         ::close(parent);
     }
     ::close(m_fd);
+    m_fd = -1;
 }
 
 QString Scratch::path(const char *name) const

@@ -8,7 +8,8 @@
 //
 // The folder goes when the command ends. One that a killed command left, the
 // next command beside the same file removes; the lock that a running command
-// holds on its folder keeps that one from being taken for such.
+// holds on its folder keeps that one from being taken for such, and tells a
+// second command on the same file that the file is being written.
 
 #include <QByteArray>
 #include <QString>
@@ -18,7 +19,8 @@ class Scratch
 public:
     // Beside `target`, the path that replacing the user's file `shownAs`
     // writes (empty: no file of the user's; then errors name the folder).
-    // Removes what killed commands left there first. Throws CliError.
+    // Removes what killed commands left there first. Throws CliError, also
+    // when another command's folder for the same file of the user's is in use.
     Scratch(const QString &target, const QString &shownAs);
     ~Scratch();
     Scratch(const Scratch &) = delete;
@@ -31,8 +33,13 @@ public:
     void remove(const char *name) const;
     // The bytes of a working copy. Throws CliError.
     static QByteArray contents(const QString &file);
+    // Removes what killed commands left beside `target` (working folders and
+    // temporary copies), none that a running command holds.
+    static void removeStale(const QString &target);
 
 private:
+    void removeOwnFolder();
+
     QString m_shownAs;
     QByteArray m_folder;
     int m_fd = -1;

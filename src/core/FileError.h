@@ -26,6 +26,7 @@ public:
         UnstorableCharacter, // detail(): a character the file's encoding cannot hold
         InvalidUtf16,   // a UTF-16 file whose text is broken is left as it is
         HeldInMemory,   // a configuration held in memory is not written
+        OtherOwner,     // the file belongs to another user: replaced, it would change hands or fail
     };
 
     FileError(Action action, const QString &fileName, Reason reason, int systemError = 0,

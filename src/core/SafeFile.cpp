@@ -7,6 +7,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,22 +128,47 @@ mode_t currentUmask()
 
 // A new file beside `target` under the temporary copies' name, already with
 // the old file's owner, group and mode (`old`, when there was one), so that
-// it never stands with looser permissions than the file it replaces.
+// it never stands with looser permissions than the file it replaces. It is
+// locked from its creation until after its rename: a sweep of stale copies
+// by another run takes only copies it can lock.
 struct Temporary
 {
     QByteArray folder;
     QByteArray name;
     int fd = -1;
+    // A second descriptor of the same open file, which keeps the lock while
+    // `fd` is closed to learn whether its writes reached the disk.
+    int lock = -1;
 };
+
+// Locks the copy just made as `name`; false when a sweep took it first.
+bool lockNewCopy(int fd, const QByteArray &name)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL)
+        return false;
+    // A file system without such locks leaves the copy unlocked: no sweep can lock it either.
+    struct stat opened {}, named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev
+           && opened.st_ino == named.st_ino;
+}
 
 Temporary createTemporary(const QString &fileName, const QString &target, const struct stat *old)
 {
     Temporary temporary;
     temporary.folder = EncodeFileName(folderOf(target));
-    temporary.name = temporary.folder + '/' + TemporaryNameTemplate(EncodeFileName(nameOf(target)));
-    temporary.fd = ::mkostemp(temporary.name.data(), O_CLOEXEC);
-    if (temporary.fd < 0)
-        refuse(fileName, FileError::Reason::SystemError, errno);
+    for (int attempt = 0; temporary.fd < 0; ++attempt) {
+        temporary.name = temporary.folder + '/' + TemporaryNameTemplate(EncodeFileName(nameOf(target)));
+        const int fd = ::mkostemp(temporary.name.data(), O_CLOEXEC);
+        if (fd < 0)
+            refuse(fileName, FileError::Reason::SystemError, errno);
+        if (lockNewCopy(fd, temporary.name)) {
+            temporary.fd = fd;
+        } else {
+            ::close(fd);
+            if (attempt >= 10)
+                refuse(fileName, FileError::Reason::SystemError, EBUSY);
+        }
+    }
     const auto fail = [&](int error) {
         ::close(temporary.fd);
         ::unlink(temporary.name.constData());
@@ -160,13 +186,31 @@ Temporary createTemporary(const QString &fileName, const QString &target, const 
     } else if (::fchmod(temporary.fd, 0666 & ~currentUmask()) != 0) {
         fail(errno);
     }
+    temporary.lock = ::fcntl(temporary.fd, F_DUPFD_CLOEXEC, 0);
+    if (temporary.lock < 0)
+        fail(errno);
     return temporary;
 }
 
+// A test's hold of a replace just before its rename, to see what another
+// run does meanwhile: VELMORA_TEST_HOLD_RENAME="NAME:MS" holds each replace
+// of a file named NAME for MS milliseconds. Unset, nothing is held.
+void holdBeforeRename(const QString &target)
+{
+    static const QByteArray hold = qgetenv("VELMORA_TEST_HOLD_RENAME");
+    if (hold.isEmpty())
+        return;
+    const qsizetype colon = hold.lastIndexOf(':');
+    if (colon > 0 && hold.left(colon) == EncodeFileName(nameOf(target)))
+        ::usleep(useconds_t(hold.mid(colon + 1).toUInt()) * 1000);
+}
+
 // Renames the temporary file over `target` and syncs the folder, so that the
-// rename itself reaches the disk.
+// rename itself reaches the disk. The copy's lock goes after the rename.
 void publish(const QString &fileName, const Temporary &temporary, const QString &target)
 {
+    FileDescriptor lock(temporary.lock);
+    holdBeforeRename(target);
     if (::rename(temporary.name.constData(), EncodeFileName(target).constData()) != 0) {
         const int error = errno;
         ::unlink(temporary.name.constData());
@@ -187,6 +231,7 @@ void replaceAtomically(const QString &fileName, const QString &target, const QBy
     FileDescriptor fd(temporary.fd);
     const auto fail = [&](int error) {
         ::unlink(temporary.name.constData());
+        ::close(temporary.lock);
         refuse(fileName, FileError::Reason::SystemError, error);
     };
     for (qsizetype done = 0; done < content.size();) {
@@ -202,6 +247,26 @@ void replaceAtomically(const QString &fileName, const QString &target, const QBy
     if (!fd.close())
         fail(errno);
     publish(fileName, temporary, target);
+}
+
+// Removes the stale copy `path`: this user's regular file, and only while
+// this sweep holds its lock, so that the copy of a replace under way (which
+// holds its lock until after its rename) stays.
+bool removeUnlockedCopy(const QByteArray &path)
+{
+    int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    FileDescriptor copy(fd);
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid())
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL)
+        return false;
+    return ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
+           && ::unlink(path.constData()) == 0;
 }
 
 } // namespace
@@ -256,6 +321,11 @@ QString CheckReplaceable(const QString &fileName)
             refuse(fileName, Reason::IsFolder);
         if (!S_ISREG(st.st_mode))
             refuse(fileName, Reason::NotRegularFile);
+        // Replaced, another user's file would either stay theirs with what
+        // this user writes in it (for root) or not be replaceable at all (in
+        // a folder with the sticky bit): refused before anything is done.
+        if (st.st_uid != ::geteuid())
+            refuse(fileName, Reason::OtherOwner);
         if (!IsWritable(target))
             refuse(fileName, Reason::ReadOnlyFile, ::access(name.constData(), W_OK) == 0 ? 0 : errno);
     } else if (errno == ENOTDIR) {
@@ -352,10 +422,7 @@ int RemoveStaleTemporaryFiles(const QString &fileName)
             const QByteArray name(entry->d_name);
             if (!IsTemporaryNameOf(name, target))
                 continue;
-            const QByteArray path = folder + '/' + name;
-            struct stat st {};
-            if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-                && ::unlink(path.constData()) == 0)
+            if (removeUnlockedCopy(folder + '/' + name))
                 ++removed;
         }
         ::closedir(dir);

@@ -40,6 +40,8 @@ QString ownWriteErrorLine(const FileError &error, Language language)
         return Word(Words::InvalidUtf16, language).arg(file);
     case FileError::Reason::HeldInMemory:
         return Word(Words::HeldInMemory, language);
+    case FileError::Reason::OtherOwner:
+        return Word(Words::OtherOwner, language).arg(file);
     default:
         return QString();
     }

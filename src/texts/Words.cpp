@@ -72,6 +72,7 @@ constexpr TextRow<Words> WordRows[] = {
     {Words::DanglingLink, {"In %1 wird nicht geschrieben: die Verknüpfung zeigt auf keine Datei.", "%1 is not written: it is a link to a file that does not exist."}},
     {Words::UnstorableCharacter, {"Das Zeichen „%1“ (%2) kann in %3 nicht gespeichert werden.", "The character „%1“ (%2) cannot be stored in %3."}},
     {Words::InvalidUtf16, {"%1 ist kein gültiger UTF-16-Text und wird nicht verändert.", "%1 is not valid UTF-16 text and is left unchanged."}},
+    {Words::OtherOwner, {"In %1 wird nicht geschrieben: die Datei gehört einem anderen Benutzer.", "%1 is not written: it belongs to another user."}},
     {Words::HeldInMemory, {"Eine Konfiguration im Speicher wird nicht geändert.", "A configuration held in memory is not changed."}},
     {Words::IsFolderDetail, {"%1: ist ein Ordner, keine Konfigurationsdatei", "%1: is a folder, not a configuration file"}},
     {Words::NotRegularFileDetail, {"%1: ist keine gewöhnliche Datei", "%1: is not a regular file"}},

@@ -90,6 +90,7 @@ enum class Words {
     DanglingLink,
     UnstorableCharacter,
     InvalidUtf16,
+    OtherOwner,
     HeldInMemory,
     IsFolderDetail,
     NotRegularFileDetail,

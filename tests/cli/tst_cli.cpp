@@ -175,16 +175,22 @@ struct Cli
 
     // A TMPDIR of its own, so that what a command leaves there shows.
     QString tmp() const { return path("tmp"); }
+    // More variables for the commands started from now on.
+    QMap<QString, QString> environment;
+    // A program that starts the commands (setpriv as another user), with its arguments.
+    QStringList launcher;
 
     // `errorTerminal`: a terminal's descriptor to put in place of standard error.
     QProcess *start(const QStringList &arguments, const QString &outputFile = QString(), int errorTerminal = -1)
     {
         auto *p = new QProcess;
-        p->setProgram(exe);
-        p->setArguments(arguments);
+        p->setProgram(launcher.isEmpty() ? exe : launcher.constFirst());
+        p->setArguments(launcher.isEmpty() ? arguments : launcher.mid(1) + QStringList{exe} + arguments);
         QDir().mkpath(tmp());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TMPDIR", tmp());
+        for (auto it = this->environment.cbegin(); it != this->environment.cend(); ++it)
+            environment.insert(it.key(), it.value());
         p->setProcessEnvironment(environment);
         if (!outputFile.isEmpty())
             p->setStandardOutputFile(outputFile);
@@ -1006,25 +1012,86 @@ private slots:
         QCOMPARE(cli.leftovers(), kept);
     }
 
-    // A command that clears away what killed commands left beside a file
-    // leaves alone the working folder of one still running for that file.
-    void aRunningCommandsFolderIsLeftAlone()
+    // A second command on a file that a running one is about to replace is
+    // refused before it opens its port, naming the first; the first
+    // finishes, and neither takes the other's working copies for leftovers.
+    void secondCommandOnTheSameFileIsRefused_data()
     {
+        QTest::addColumn<bool>("atRename");      // the first held at its rename, else in its run
+        QTest::addColumn<QStringList>("second"); // FILE: the first's target, OTHER: a configuration
+        QTest::newRow("read, first in its run") << false << QStringList{"read", "COM8", "FILE"};
+        QTest::newRow("read, first at its rename") << true << QStringList{"read", "COM8", "FILE"};
+        QTest::newRow("backup, first at its rename") << true << QStringList{"write", "COM8", "OTHER", "--backup", "FILE"};
+        QTest::newRow("log, first at its rename") << true << QStringList{"read", "COM8", "OTHER", "--log", "FILE"};
+    }
+    void secondCommandOnTheSameFileIsRefused()
+    {
+        QFETCH(bool, atRename);
+        QFETCH(QStringList, second);
         Cli cli;
-        QVERIFY(cli.startSim({"--firmware", "311", "--pace", "--verbose"}));
-        QProcess second;
-        QVERIFY(!startSimulator(second, cli.path("ports"), "COM8").isEmpty());
+        QVERIFY(cli.startSim(QStringList{"--firmware", "311", "--verbose"} + (atRename ? QStringList() : QStringList{"--pace"})));
+        QProcess otherGateway;
+        otherGateway.setProcessChannelMode(QProcess::SeparateChannels);
+        QVERIFY(!startSimulator(otherGateway, cli.path("ports"), "COM8", {"--verbose"}).isEmpty());
         const QString file = cli.path("site.ini");
-        QProcess *slow = cli.start({"read", "COM7", file});
-        QVERIFY(cli.simulatorSaw("C0Z5"));
-        const Result quick = cli.run({"read", "COM8", file});
-        const Result r = Cli::finish(slow);
-        second.terminate();
-        second.waitForFinished(5000);
-        QCOMPARE(quick.status, 0);
+        const QString other = cli.path("other.ini");
+        writeState(other, newState);
+        const QByteArray otherBefore = bytesOf(other);
+        if (atRename)
+            cli.environment.insert("VELMORA_TEST_HOLD_RENAME", "site.ini:3000");
+        QProcess *first = cli.start({"read", "COM7", file});
+        cli.environment.clear();
+        const qint64 firstPid = first->processId();
+        if (atRename) {
+            // The replace's own copy stands beside site.ini only while it waits for its rename.
+            const QRegularExpression copy("^\\.site\\.ini\\.velmora-temp-[A-Za-z0-9]{6}$");
+            QTRY_VERIFY_WITH_TIMEOUT(!QDir(cli.dir.path()).entryList(QDir::Files | QDir::Hidden).filter(copy).isEmpty(), 20000);
+        } else {
+            QVERIFY(cli.simulatorSaw("C0Z5"));
+        }
+        second.replaceInStrings("OTHER", other).replaceInStrings("FILE", file);
+        const Result refused = cli.run(second);
+        const Result r = Cli::finish(first);
+        QCOMPARE(refused.status, 2);
+        QCOMPARE(refused.err, QStringLiteral("velmora-cli: %1 is being written by another velmora-cli (pid %2)\n")
+                                  .arg(file).arg(firstPid));
         QVERIFY2(r.status == 0, qPrintable(r.err));
         QCOMPARE(mismatches(file, layoutOf("311"), simState), QStringList());
-        QCOMPARE(cli.leftovers(), QStringList({"site.ini", "velmora-cli"}));
+        QCOMPARE(bytesOf(other), otherBefore);
+        QVERIFY(!otherGateway.readAllStandardError().contains("<- "));
+        otherGateway.terminate();
+        otherGateway.waitForFinished(5000);
+        QCOMPARE(cli.leftovers(), QStringList({"other.ini", "site.ini", "velmora-cli"}));
+    }
+
+    // What killed commands left beside a target, the next command for that
+    // target removes, also when it fails itself.
+    void leftoversGoWhateverTheNextCommandsOutcome_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // TARGET: where the leftovers lie
+        QTest::newRow("read, no such port") << QStringList{"read", "COM99", "TARGET"};
+        QTest::newRow("read, file refused") << QStringList{"read", "COM7", "TARGET", "--log", "TARGET"};
+        QTest::newRow("backup, no such port") << QStringList{"write", "COM99", "GOOD", "--backup", "TARGET"};
+        QTest::newRow("log, no such port") << QStringList{"read", "COM99", "GOOD2", "--log", "TARGET"};
+    }
+    void leftoversGoWhateverTheNextCommandsOutcome()
+    {
+        QFETCH(QStringList, arguments);
+        Cli cli;
+        QVERIFY(cli.startSim({"--verbose"}));
+        const QString good = cli.path("good.ini");
+        writeState(good, newState);
+        QVERIFY(QFile::copy(good, cli.path("good2.ini")));
+        const QString target = cli.path("site.ini");
+        QVERIFY(QDir().mkdir(cli.path(".site.ini.velmora-temp-k1LLd1")));
+        QVERIFY(QFile::copy(good, cli.path(".site.ini.velmora-temp-k1LLd1/read.ini")));
+        QVERIFY(QFile::copy(good, cli.path(".site.ini.velmora-temp-k1LLd2")));
+        arguments.replaceInStrings("TARGET", target).replaceInStrings("GOOD2", cli.path("good2.ini")).replaceInStrings("GOOD", good);
+        const Result r = cli.run(arguments);
+        QCOMPARE(r.status, 2);
+        QStringList left = cli.leftovers();
+        left.removeAll("good2.ini");
+        QCOMPARE(left, QStringList({"good.ini", "velmora-cli"}));
     }
 
     // Commands started side by side from one program folder (a fleet's
@@ -1285,6 +1352,71 @@ private slots:
         QVERIFY(!cli.simLog().contains("<- "));
     }
 
+    // A file of another user's, writable by everyone, in a folder everyone
+    // may write that has the sticky bit: as FILE, backup or log it is
+    // refused before the port opens, by root (whose log would become that
+    // user's) and by a second user (who could not replace it).
+    void anotherUsersFileIsRefused_data()
+    {
+        QTest::addColumn<bool>("secondUser"); // run as nobody on root's file, else as root on nobody's
+        QTest::addColumn<QStringList>("arguments"); // SHARED: that file, GOOD: a configuration, NEW: a new file
+        for (const bool secondUser : {false, true}) {
+            const char *who = secondUser ? "second user" : "root";
+            QTest::addRow("%s, read", who) << secondUser << QStringList{"read", "COM7", "SHARED"};
+            QTest::addRow("%s, backup", who) << secondUser << QStringList{"write", "COM7", "GOOD", "--backup", "SHARED"};
+            QTest::addRow("%s, log", who) << secondUser << QStringList{"read", "COM7", "NEW", "--log", "SHARED"};
+        }
+    }
+    void anotherUsersFileIsRefused()
+    {
+        QFETCH(bool, secondUser);
+        QFETCH(QStringList, arguments);
+        if (::geteuid() != 0)
+            QSKIP("making a file another user's needs root");
+        constexpr uid_t Nobody = 65534;
+        Cli cli;
+        QVERIFY(cli.startSim({"--verbose"}));
+        const QString shared = cli.path("shared");
+        QVERIFY(QDir().mkdir(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const QString file = shared + "/evil-shared.ini";
+        const QString good = shared + "/good.ini";
+        writeState(good, newState);
+        QVERIFY(QFile::copy(good, file));
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+        QCOMPARE(::chmod(QFile::encodeName(good).constData(), 0644), 0);
+        if (secondUser) {
+            if (QStandardPaths::findExecutable("setpriv").isEmpty())
+                QSKIP("setpriv is needed to run the command as a second user");
+            QCOMPARE(::chmod(QFile::encodeName(cli.dir.path()).constData(), 0755), 0);
+            const QString config = cli.path("config");
+            QVERIFY(QDir().mkdir(config));
+            QCOMPARE(::chown(QFile::encodeName(config).constData(), Nobody, Nobody), 0);
+            QVERIFY(QDir().mkpath(cli.tmp()));
+            QCOMPARE(::chmod(QFile::encodeName(cli.tmp()).constData(), 01777), 0);
+            cli.environment.insert("XDG_CONFIG_HOME", config);
+            cli.launcher = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+            const Result probe = cli.run({"--version"});
+            if (probe.status != 0)
+                QSKIP(qPrintable("the second user cannot run the command here: " + probe.err));
+        } else {
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), Nobody, Nobody), 0);
+        }
+        const QByteArray before = bytesOf(file);
+        arguments.replaceInStrings("SHARED", file).replaceInStrings("GOOD", good).replaceInStrings("NEW", shared + "/new.ini");
+
+        const Result r = cli.run(arguments);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err, "velmora-cli: " + file + " is not written: it belongs to another user.\n");
+        QCOMPARE(bytesOf(file), before);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(st.st_uid, secondUser ? uid_t(0) : Nobody);
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"evil-shared.ini", "good.ini"}));
+        QVERIFY(!cli.simLog().contains("<- "));
+    }
+
     // A disk that fills up during the run: the target keeps its old bytes,
     // the command fails, and a failed backup writes nothing to the gateway.
     void fullDiskKeepsTheFile_data()
@@ -1295,6 +1427,9 @@ private slots:
         QTest::newRow("read, space for a part") << "read" << qint64(4096);
         QTest::newRow("backup, no space at all") << "backup" << qint64(0);
         QTest::newRow("backup, space for a part") << "backup" << qint64(4096);
+        // Room for the working copy, not for a whole configuration twice over.
+        QTest::newRow("read, space for the copy") << "read" << qint64(24 * 1024);
+        QTest::newRow("backup, space for the copy") << "backup" << qint64(24 * 1024);
     }
     void fullDiskKeepsTheFile()
     {
@@ -1320,7 +1455,8 @@ private slots:
         QCOMPARE(bytesOf(target), before);
         QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({"filler", "site.ini"}));
-        QVERIFY(!cli.simLog().contains("<- C1"));
+        // Known before the port opens.
+        QVERIFY(!cli.simLog().contains("<- "));
     }
 
     // A log on a full disk does not stop the transfer: the command says why

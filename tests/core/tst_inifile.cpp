@@ -2,11 +2,14 @@
 #include "core/ConfigLayout.h"
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
+#include "core/SafeFile.h"
 
 #include <QtTest>
 
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -445,17 +448,28 @@ void TestIniFile::linksWrittenThroughOnlyWhenTrusted()
 void TestIniFile::keepsOwnerGroupAndMode()
 {
     if (!isRoot())
-        QSKIP("giving a file to another user needs root");
-    // Root editing a user's file must leave it the user's.
+        QSKIP("giving a file to another user or group needs root");
+    // The user's own file of another group keeps its group and mode.
     QVERIFY(put(m_path, "[S]\r\nk=1\r\n"));
-    QCOMPARE(::chown(QFile::encodeName(m_path).constData(), Nobody, Nobody), 0);
+    QCOMPARE(::chown(QFile::encodeName(m_path).constData(), ::geteuid(), Nobody), 0);
     setMode(m_path, 0604);
     WriteIniValue(m_path, "S", "k", "2");
-    const struct stat st = statOf(m_path);
-    QCOMPARE(st.st_uid, Nobody);
+    struct stat st = statOf(m_path);
+    QCOMPARE(st.st_uid, ::geteuid());
     QCOMPARE(st.st_gid, gid_t(Nobody));
     QCOMPARE(int(st.st_mode & 07777), 0604);
     QCOMPARE(bytesOf(m_path), QByteArray("[S]\r\nk=2\r\n"));
+
+    // Another user's file is not replaced, not even by root: what root
+    // writes would stand in a file that user owns.
+    QCOMPARE(::chown(QFile::encodeName(m_path).constData(), Nobody, Nobody), 0);
+    setMode(m_path, 0666);
+    QVERIFY(isRefusal(errorOf([&] { WriteIniValue(m_path, "S", "k", "3"); }), m_path, FileError::Reason::OtherOwner));
+    QVERIFY(isRefusal(errorOf([&] { ReplaceWithEmptyFile(m_path); }), m_path, FileError::Reason::OtherOwner));
+    st = statOf(m_path);
+    QCOMPARE(st.st_uid, Nobody);
+    QCOMPARE(bytesOf(m_path), QByteArray("[S]\r\nk=2\r\n"));
+    QCOMPARE(listing(m_dir->path()), QStringList{IniBaseName});
 }
 
 void TestIniFile::removesStaleTemporaryFiles()
@@ -480,7 +494,16 @@ void TestIniFile::removesStaleTemporaryFiles()
         QCOMPARE(::chown(QFile::encodeName(foreign).constData(), Nobody, Nobody), 0);
     }
 
+    // The copy of a replace under way, which holds its lock until its rename.
+    const QString inUse = m_dir->filePath(".Velmora.ini.velmora-temp-1nU5e0");
+    QVERIFY(put(inUse, "new"));
+    const int held = ::open(QFile::encodeName(inUse).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+
     QCOMPARE(RemoveStaleTemporaryFiles(m_path), 1);
+    ::close(held);
+    QCOMPARE(bytesOf(inUse), QByteArray("new"));
     QVERIFY(!QFileInfo::exists(stale));
     QCOMPARE(bytesOf(m_path), QByteArray("[S]\r\nk=1\r\n"));
     for (const QString &other : others)
