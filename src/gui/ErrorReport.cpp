@@ -1,5 +1,6 @@
 #include "gui/ErrorReport.h"
 
+#include "gui/ErrorBurstBox.h"
 #include "gui/MessageBox.h"
 
 #include <QApplication>
@@ -23,4 +24,35 @@ void ErrorReport::show(const QString &text) const
     MakeMessageBox(QMessageBox::Critical, text, QApplication::activeWindow())->exec();
     if (focused && focused->isVisible() && focused->isEnabled() && focused->focusPolicy() != Qt::NoFocus)
         focused->setFocus(Qt::OtherFocusReason);
+}
+
+void ErrorReport::showInBurst(const ReportedError &error, Language language, QWidget *window)
+{
+    showInBurst(WindowErrorText(error), language, window);
+}
+
+void ErrorReport::showInBurst(const QString &text, Language language, QWidget *window)
+{
+    if (m_handler) {
+        m_handler(text);
+        return;
+    }
+    if (m_burst && m_burst->isVisible()) {
+        m_burst->add(text, language);
+        return;
+    }
+    m_burst = new ErrorBurstBox(text, window);
+    m_burst->show();
+}
+
+ErrorBurstBox *ErrorReport::burstBox() const
+{
+    return m_burst && m_burst->isVisible() ? m_burst.data() : nullptr;
+}
+
+void ErrorReport::closeBurst()
+{
+    if (m_burst)
+        m_burst->close();
+    m_burst = nullptr;
 }

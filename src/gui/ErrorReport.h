@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "texts/ErrorTexts.h"
 
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -12,6 +13,9 @@
 #include <type_traits>
 #include <utility>
 
+
+class ErrorBurstBox;
+class QWidget;
 
 // Where error reports go: a modal error box, or the handler handed in
 // (tests hand in a recorder).
@@ -27,9 +31,19 @@ public:
     void show(const ReportedError &error) const;
     // A message the window has already worded.
     void show(const QString &text) const;
+    // An error of the reply handling, which may come in a burst: the first
+    // opens a box over `window` that leaves it usable; while that box is
+    // up, the next are added to it, never a box of their own.
+    void showInBurst(const ReportedError &error, Language language, QWidget *window);
+    void showInBurst(const QString &text, Language language, QWidget *window);
+    // Closes the box of a burst, when one is up (the link is gone).
+    void closeBurst();
+    // The box of the burst that is up, if any.
+    ErrorBurstBox *burstBox() const;
 
 private:
     Handler m_handler;
+    QPointer<ErrorBurstBox> m_burst;
 };
 
 // Runs `f`, reporting what it throws instead of letting it pass through Qt.

@@ -229,10 +229,12 @@ void MainWindow::connectSession()
                 showOffline();
                 // No exchange goes on over a lost port.
                 setStatusText(ExchangePanel, QString());
+                m_errorReport.closeBurst();
                 m_errorReport.show(note.isEmpty() ? message : message + QStringLiteral("\n\n") + note);
             }));
-    connect(&session, &GatewaySession::errorOccurred, this,
-            [this](const ReportedError &error) { m_errorReport.show(error); });
+    connect(&session, &GatewaySession::errorOccurred, this, [this](const ReportedError &error) {
+        m_errorReport.showInBurst(error, m_language.current(), this);
+    });
     connect(&session, &GatewaySession::writeNotTaken, this, [this](const QList<ValueDifference> &differences) {
         m_errorReport.show(NotTakenText(differences, m_language.current()));
     });
@@ -512,6 +514,7 @@ void MainWindow::disconnectLink()
     // nothing then.
     m_session->run().abort(RunResult::Outcome::Stopped);
     m_session->disconnect();
+    m_errorReport.closeBurst();
     showOffline();
 }
 

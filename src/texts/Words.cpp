@@ -156,6 +156,7 @@ constexpr TextRow<Words> WordRows[] = {
     {Words::UnknownError, {"Unbekannter Fehler", "Unknown error"}},
     {Words::NoLockFolder, {"Kein privater Ordner für die Sperrdatei gefunden (XDG_RUNTIME_DIR, %1, Cache-Ordner).", "No private folder for the lock file found (XDG_RUNTIME_DIR, %1, cache folder)."}},
     {Words::LockFileFailed, {"Die Sperrdatei %1 kann nicht angelegt werden.", "The lock file %1 cannot be created."}},
+    {Words::MoreErrors, {"Danach %1 weitere Fehler, die letzten:", "Then %1 more errors, the last of them:"}},
 };
 
 static_assert(RowsInOrder(WordRows, 0), "one row for each identifier, in its order");

@@ -174,6 +174,7 @@ enum class Words {
     UnknownError,
     NoLockFolder,
     LockFileFailed,
+    MoreErrors,
     Count, // the number of identifiers, no text
 };
 

@@ -3,11 +3,13 @@
 
 #include "CpuTime.h"
 #include "ProcessMemory.h"
+#include "ModalAnswer.h"
 #include "SimulatorProcess.h"
 #include "TestShard.h"
 #include "core/GatewaySession.h"
 #include "core/IniFile.h"
 #include "core/TransferRun.h"
+#include "gui/ErrorBurstBox.h"
 #include "gui/ErrorReport.h"
 #include "gui/InterfacePage.h"
 #include "gui/MainWindow.h"
@@ -17,6 +19,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -293,6 +297,79 @@ private slots:
         QCOMPARE(ReadIniValue(form.workingFile().path(), "QVR0", "Qualitaet1", "-"), QStringLiteral("01"));
         QCOMPARE(ReadIniValue(form.workingFile().path(), "QVR36", "EDV10", "-"), QStringLiteral("10"));
         QCOMPARE(ReadIniValue(form.workingFile().path(), "INTERFACE", "ParameterRS485", "-"), QStringLiteral("3"));
+    }
+
+    // A gateway flooding the window with records, every other one with a
+    // field that is no number: one box gathers the errors, the window stays
+    // usable, every line reaches the monitor, and "Trennen" closes the box
+    // and ends the reply handling.
+    void burstOfBadRepliesShowsOneBox()
+    {
+        QStringList errors;
+        SimulatorSession session;
+        QVERIFY(session.start("COM11", {"--flood", "0", "--flood-seconds", "3", "--fault", "not-a-number"}, errors));
+        MainWindow &form = *session.form;
+        form.setErrorReporter({});
+        GatewaySession &link = form.session();
+        long received = 0;
+        connect(&link, &GatewaySession::lineReceived, this, [&] { ++received; });
+        QTest::mouseClick(session.button("Button1"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(link.versionText(), QStringLiteral("3.11"), 10000);
+
+        const auto bursts = [] {
+            QList<ErrorBurstBox *> shown;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *box = qobject_cast<ErrorBurstBox *>(widget); box && box->isVisible())
+                    shown << box;
+            }
+            return shown;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!bursts().isEmpty() && bursts().constFirst()->count() > 20, 20000);
+        QCOMPARE(bursts().size(), 1);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        ErrorBurstBox *box = bursts().constFirst();
+        QCOMPARE(box->findChild<QLabel *>("ErrorBurstFirst")->text(), QStringLiteral("'Y' ist kein gültiger Integerwert"));
+        const auto *lines = box->findChild<QPlainTextEdit *>("ErrorBurstLines");
+        QVERIFY(lines->isVisible());
+        QVERIFY(lines->document()->blockCount() <= ErrorBurstBox::KeptLines);
+        QVERIFY(box->findChild<QLabel *>("ErrorBurstCount")->text().contains(QString::number(box->count() - 1)));
+
+        // The window takes the click while the box is up.
+        QTest::mouseClick(session.button("Button1"), Qt::LeftButton);
+        QVERIFY(!link.isOpen());
+        QCOMPARE(link.pendingLines(), 0);
+        QTRY_VERIFY(bursts().isEmpty());
+        QCOMPARE(form.statusText(MainWindow::LinkStatePanel), QStringLiteral("OFFLINE"));
+        // Nothing of the flood is handled after the link closed.
+        const long atClose = received;
+        QTest::qWait(300);
+        QCOMPARE(received, atClose);
+        QVERIFY(bursts().isEmpty());
+        QVERIFY(errors.isEmpty());
+    }
+
+    // A burst that is cut by the loss of the port: the box of the burst
+    // goes, the loss is told once.
+    void lossOfThePortClosesTheBurst()
+    {
+        QStringList errors;
+        SimulatorSession session;
+        QVERIFY(session.start("COM12", {"--flood", "0", "--flood-seconds", "30", "--fault", "not-a-number"}, errors));
+        MainWindow &form = *session.form;
+        GatewaySession &link = form.session();
+        // Only the burst's box is real; the message of the loss is recorded.
+        form.setErrorReporter({});
+        QTest::mouseClick(session.button("Button1"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(link.versionText(), QStringLiteral("3.11"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(form.errorReport().burstBox() && form.errorReport().burstBox()->count() > 5, 20000);
+        QPointer<ErrorBurstBox> box = form.errorReport().burstBox();
+        const auto seen = answerNextMessageBox(QMessageBox::Ok, this);
+        session.sim.kill();
+        QTRY_VERIFY_WITH_TIMEOUT(seen->seen, 10000);
+        QVERIFY(!box || !box->isVisible());
+        QCOMPARE(form.statusText(MainWindow::LinkStatePanel), QStringLiteral("OFFLINE"));
+        QVERIFY(!link.isOpen());
+        QVERIFY(errors.isEmpty());
     }
 
     // A gateway sending its records on its own, round after round with new

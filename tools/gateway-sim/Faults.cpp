@@ -18,6 +18,7 @@ Fault faultFromName(const QString &name, bool *ok)
     if (name == "duplicate") return Fault::Duplicate;
     if (name == "ignore-writes") return Fault::IgnoreWrites;
     if (name == "short-records") return Fault::ShortRecords;
+    if (name == "not-a-number") return Fault::NotANumber;
     *ok = false;
     return Fault::None;
 }
@@ -43,6 +44,14 @@ QByteArray shortRecord(const Gateway &gateway, const QByteArray &record)
     return record;
 }
 
+QByteArray notANumber(const QByteArray &record)
+{
+    QByteArray bytes = record;
+    if (bytes.startsWith("cI") && bytes.size() > 3)
+        bytes[3] = 'Y';
+    return bytes;
+}
+
 QByteArray replyBytes(Fault fault, const QByteArray &record)
 {
     switch (fault) {
@@ -59,6 +68,8 @@ QByteArray replyBytes(Fault fault, const QByteArray &record)
         return BuildRequestFrame("cX" + record.mid(2)) + "\r\n";
     case Fault::NoLf:
         return BuildRequestFrame(record);
+    case Fault::NotANumber:
+        return BuildRequestFrame(notANumber(record)) + "\r\n";
     case Fault::None:
     case Fault::Delay:
     case Fault::Duplicate:

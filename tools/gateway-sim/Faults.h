@@ -11,7 +11,8 @@
 namespace GatewaySim {
 
 enum class Fault {
-    None, BadChecksum, Silence, Prefix, UnknownLetter, NoLf, Delay, OtherRecord, Duplicate, IgnoreWrites, ShortRecords
+    None, BadChecksum, Silence, Prefix, UnknownLetter, NoLf, Delay, OtherRecord, Duplicate, IgnoreWrites, ShortRecords,
+    NotANumber
 };
 
 // The fault of an option value ("bad-checksum"); `ok` false for no fault's name.
@@ -25,6 +26,10 @@ QByteArray neighbourOf(const QByteArray &command);
 // laid out for the next smaller firmware (five for ten, four for five), a
 // product one character short, any other record as it is.
 QByteArray shortRecord(const Gateway &gateway, const QByteArray &record);
+
+// The interface record `record` with a letter where its RS-232 parameter's
+// digit belongs: a field that is no number.
+QByteArray notANumber(const QByteArray &record);
 
 // The bytes of a reply with `record` under `fault`, framed and with its line
 // end; the faults that do not touch the bytes give the plain reply.

@@ -141,6 +141,13 @@ void Simulator::floodStep()
         writeAll(BuildRequestFrame(m_gateway.answer(request)) + "\r\n");
         m_floodBytes += size;
         ++m_floodLines;
+        // Every other line of the flood a record with a field that is no number.
+        if (fault == Fault::NotANumber) {
+            const QByteArray bad = BuildRequestFrame(notANumber(m_gateway.answer("C0I"))) + "\r\n";
+            writeAll(bad);
+            m_floodBytes += bad.size();
+            ++m_floodLines;
+        }
         m_floodLastAt = std::chrono::steady_clock::now();
         if (++m_floodIndex == m_floodRequests.size()) {
             m_floodIndex = 0;

@@ -63,7 +63,9 @@ int main(int argc, char *argv[])
                                                       "duplicate (send a reply twice), "
                                                       "ignore-writes (store nothing, echo the old record), "
                                                       "short-records (points laid out for the next smaller firmware, "
-                                                      "products one character short)."), QStringLiteral("kind"), QStringLiteral("none")},
+                                                      "products one character short), "
+                                                      "not-a-number (a letter in the interface record's RS-232 parameter; "
+                                                      "in a flood, such a record after every other)."), QStringLiteral("kind"), QStringLiteral("none")},
         {QStringLiteral("fault-after"), QStringLiteral("Answer <n> requests correctly before misbehaving."), QStringLiteral("n"), QStringLiteral("0")},
         {QStringLiteral("fault-count"), QStringLiteral("Misbehave on <n> replies only (default: all)."), QStringLiteral("n"), QStringLiteral("-1")},
         {QStringLiteral("delay-ms"), QStringLiteral("Delay of the delay fault in ms (default 5000)."), QStringLiteral("ms"), QStringLiteral("5000")},
