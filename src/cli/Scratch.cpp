@@ -2,6 +2,7 @@
 
 #include "core/IniFile.h"
 #include "core/SafeFile.h"
+#include "texts/CliPhrases.h"
 #include "texts/ErrorTexts.h"
 #include "cli/CliError.h"
 #include "cli/CliFiles.h"
@@ -181,9 +182,9 @@ Scratch::Scratch(const QString &target, const QString &shownAs) : m_shownAs(show
     // refuses before it touches the port, so neither replaces the other's
     // result. Two that start at the same instant may both refuse.
     if (const std::optional<long> other = otherCommand(folder, nameOf(place), nameOf(m_folder))) {
-        const QString pid = *other > 0 ? QStringLiteral(" (pid %1)").arg(*other) : QString();
+        const QString pid = *other > 0 ? CliPhrase(CliPhrases::ByProcess).arg(*other) : QString();
         removeOwnFolder();
-        throw CliError(QStringLiteral("%1 is being written by another velmora-cli%2").arg(shownAs, pid));
+        throw CliError(CliPhrase(CliPhrases::WrittenByAnother).arg(shownAs, pid));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "gui/ErrorBurstBox.h"
 
-#include "texts/Texts.h"
+#include "texts/Phrases.h"
 #include "texts/Words.h"
 
 #include <QDialogButtonBox>
@@ -14,7 +14,7 @@
 ErrorBurstBox::ErrorBurstBox(const QString &first, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ErrorBurst"));
-    setWindowTitle(QString::fromUtf8(AppCaption));
+    setWindowTitle(Phrase(Phrases::AppCaption));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
 

@@ -135,6 +135,8 @@ constexpr PhraseRow<CliPhrases> CliPhraseRows[] = {
     {CliPhrases::Utf16File, "%1: is UTF-16 text, not a configuration file (save it as UTF-8 or Windows-1252)"},
     {CliPhrases::BinaryFile, "%1: is not a configuration file (binary content%2)"},
     {CliPhrases::PerhapsUtf16, ", perhaps UTF-16"},
+    {CliPhrases::WrittenByAnother, "%1 is being written by another velmora-cli%2"},
+    {CliPhrases::ByProcess, " (pid %1)"},
     // the gateway
     {CliPhrases::Connecting, "Connecting to %1 ..."},
     {CliPhrases::NoVersionWithin, "the gateway answered but sent no version within %1 s"},

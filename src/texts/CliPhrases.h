@@ -39,6 +39,8 @@ enum class CliPhrases {
     Utf16File,
     BinaryFile,
     PerhapsUtf16,
+    WrittenByAnother,
+    ByProcess,
     // the gateway
     Connecting,
     NoVersionWithin,
