@@ -284,7 +284,11 @@ void MainWindow::firstShow()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     bool quit = false;
-    RunGuarded(m_errorReport, [&] { quit = confirmClose(); });
+    RunGuarded(m_errorReport, [&] {
+        if (m_closingForSignal)
+            endLink();
+        quit = m_closingForSignal || confirmClose();
+    });
     if (quit)
         event->accept();
     else
@@ -298,8 +302,15 @@ bool MainWindow::confirmClose()
     box.setObjectName(QStringLiteral("QuitQuestion"));
     if (box.exec() != QMessageBox::Yes)
         return false;
+    endLink();
+    return true;
+}
+
+void MainWindow::endLink()
+{
     m_clock.stop();
     try {
+        m_session->run().abort(RunResult::Outcome::Stopped);
         m_session->disconnect();
     } catch (...) {
         // Closing the link must not keep the program from ending.
@@ -307,7 +318,12 @@ bool MainWindow::confirmClose()
     // Records received and held for a batch reach the file now, while a
     // store that fails can still be reported.
     m_session->writer().drain();
-    return true;
+}
+
+void MainWindow::closeForSignal()
+{
+    m_closingForSignal = true;
+    close();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

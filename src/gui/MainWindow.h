@@ -40,6 +40,10 @@ public:
                         QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Ends as a confirmed close does, without the question: a signal asked
+    // the program to end (SIGTERM, SIGINT, SIGHUP).
+    void closeForSignal();
+
     // Where error reports go (tests hand in a recorder); empty shows the
     // modal box.
     void setErrorReporter(ErrorReport::Handler reporter);
@@ -96,6 +100,7 @@ private:
     void connectSession();
     void firstShow();
     bool confirmClose();
+    void endLink();
     bool handleHotKey(int key, Qt::KeyboardModifiers modifiers);
     void updateClock();
     void refreshCaptions();
@@ -129,4 +134,5 @@ private:
     QString m_device;
     bool m_notAnswering = false;
     QString m_cutRunNote;
+    bool m_closingForSignal = false;
 };

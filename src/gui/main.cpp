@@ -1,6 +1,7 @@
 #include "core/ProgramFolder.h"
 #include "texts/Texts.h"
 #include "gui/DisplayCheck.h"
+#include "gui/EndSignals.h"
 #include "gui/MainWindow.h"
 #include "gui/ProgramIcon.h"
 #include "gui/SingleInstance.h"
@@ -41,6 +42,13 @@ int main(int argc, char *argv[])
         window.showNormal();
         window.raise();
         window.activateWindow();
+    });
+
+    // A signal to end closes the window as a confirmed close does, then
+    // the program ends with 128 + the signal's number, as a shell reports it.
+    QObject::connect(&EndSignals::install(), &EndSignals::received, &window, [&window](int signal) {
+        window.closeForSignal();
+        QCoreApplication::exit(128 + signal);
     });
 
     window.show();

@@ -1012,6 +1012,39 @@ private slots:
         QCOMPARE(cli.leftovers(), kept);
     }
 
+    // A command killed while it has the simulator's terminal in exclusive
+    // use: the simulator ends that use, so that the next open of the port
+    // is not refused as busy.
+    void killedCommandLeavesTheTerminalUsable()
+    {
+        Cli cli;
+        QVERIFY(cli.startSim({"--firmware", "311", "--pace", "--verbose"}));
+        // 1 while the terminal is in exclusive use (root may still open it
+        // then; anyone else is refused as busy), 0 when it is not.
+        const auto exclusive = [&] {
+            const int fd = ::open(QFile::encodeName(cli.device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                return errno == EBUSY ? 1 : -1;
+            int on = -1;
+            if (::ioctl(fd, TIOCGEXCL, &on) != 0)
+                on = -1;
+            ::close(fd);
+            return on;
+        };
+        QProcess *p = cli.start({"read", "COM7", cli.path("site.ini")});
+        QVERIFY(cli.simulatorSaw("C0Z5"));
+        QCOMPARE(exclusive(), 1);
+        // Left alone while its holder lives.
+        QTest::qWait(600);
+        QCOMPARE(exclusive(), 1);
+        ::kill(pid_t(p->processId()), SIGKILL);
+        Cli::finish(p);
+        QTRY_COMPARE_WITH_TIMEOUT(exclusive(), 0, 5000);
+        const Result r = cli.run({"read", "COM7", cli.path("site.ini")});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(mismatches(cli.path("site.ini"), layoutOf("311"), simState), QStringList());
+    }
+
     // A second command on a file that a running one is about to replace is
     // refused before it opens its port, naming the first; the first
     // finishes, and neither takes the other's working copies for leftovers.

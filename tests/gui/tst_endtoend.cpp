@@ -9,6 +9,7 @@
 #include "core/GatewaySession.h"
 #include "core/IniFile.h"
 #include "core/TransferRun.h"
+#include "gui/EndSignals.h"
 #include "gui/ErrorBurstBox.h"
 #include "gui/ErrorReport.h"
 #include "gui/InterfacePage.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -31,6 +33,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -369,6 +372,47 @@ private slots:
         QVERIFY(!box || !box->isVisible());
         QCOMPARE(form.statusText(MainWindow::LinkStatePanel), QStringLiteral("OFFLINE"));
         QVERIFY(!link.isOpen());
+        QVERIFY(errors.isEmpty());
+    }
+
+    // SIGTERM during a read-all ends the window as a confirmed close does:
+    // the run stops, what was read is in the working file, the port and its
+    // lock file are free.
+    void signalDuringARunEndsTheWindowCleanly()
+    {
+        QStringList errors;
+        SimulatorSession session;
+        QVERIFY(session.start("COM13", {"--firmware", "311", "--pace"}, errors));
+        MainWindow &form = *session.form;
+        GatewaySession &link = form.session();
+        QSignalSpy received(&EndSignals::install(), &EndSignals::received);
+        connect(&EndSignals::install(), &EndSignals::received, &form, [&form] { form.closeForSignal(); });
+        QTest::mouseClick(session.button("Button1"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(link.versionText(), QStringLiteral("3.11"), 10000);
+        // The lock file Qt keeps for the open port, in whichever lock folder it chose.
+        const QString device = QFileInfo(session.dir.filePath("ports/COM13")).symLinkTarget();
+        const QString lockName = "LCK.." + device.mid(qsizetype(qstrlen("/dev/"))).replace(u'/', u'_');
+        const auto lockFiles = [&] {
+            QStringList found;
+            for (const char *folder : {"/var/lock", "/run/lock", "/tmp", "/var/tmp"}) {
+                if (QFileInfo::exists(QString::fromLatin1(folder) + u'/' + lockName))
+                    found << QString::fromLatin1(folder) + u'/' + lockName;
+            }
+            return found;
+        };
+        QVERIFY(!lockFiles().isEmpty());
+        QTest::mouseClick(form.findChild<QPushButton *>("ButtonAlleDatenLesen"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(link.run().recordsStored() >= 3, 20000);
+
+        QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(received.constFirst().constFirst().toInt(), int(SIGTERM));
+        QVERIFY(!form.isVisible());
+        QVERIFY(!link.isOpen());
+        QVERIFY(!link.run().isActive());
+        QCOMPARE(link.writer().pending(), 0);
+        QCOMPARE(lockFiles(), QStringList());
+        QCOMPARE(ReadIniValue(form.workingFile().path(), "QVR0", "Qualitaet1", "-"), QStringLiteral("01"));
         QVERIFY(errors.isEmpty());
     }
 

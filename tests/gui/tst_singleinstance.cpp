@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <unistd.h>
 
 class TestSingleInstance : public QObject
@@ -151,6 +152,46 @@ private slots:
 
         first.kill();
         first.waitForFinished();
+    }
+
+    // A signal to end closes the window without its question: the program
+    // ends with 128 + the signal's number and frees its instance lock, so
+    // that the next start is a first one again.
+    void signalEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void signalEndsTheProgram()
+    {
+        QFETCH(int, signal);
+        const QString exe = qEnvironmentVariable("VELMORA_EXE");
+        if (exe.isEmpty())
+            QSKIP("VELMORA_EXE not set");
+        QTemporaryDir runtime;
+        QTemporaryDir programDir;
+        const QString copy = programDir.filePath("velmora");
+        QVERIFY(QFile::copy(exe, copy));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        for (int start = 0; start < 2; ++start) {
+            QProcess program;
+            program.setProcessEnvironment(env);
+            program.start(copy, {});
+            QVERIFY(program.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("velmora.socket")), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(programDir.filePath("Velmora.ini")), 30000);
+            QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+            QVERIFY(program.waitForFinished(10000));
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), 128 + signal);
+            QVERIFY(!QFile::exists(runtime.filePath("velmora.socket")));
+            // The next start makes it again once its window has come up.
+            QVERIFY(QFile::remove(programDir.filePath("Velmora.ini")));
+        }
     }
 };
 

@@ -21,12 +21,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -41,6 +44,36 @@ void removeAlias(int)
     if (!g_aliasPath.isEmpty())
         ::unlink(QFile::encodeName(g_aliasPath).constData());
     std::_Exit(0);
+}
+
+// True while a living process holds the lock file that Qt's serial port
+// keeps for the terminal `device` (/dev/pts/N: LCK..pts_N in the first lock
+// folder it may use), its process number on the file's first line.
+bool lockHeld(const QString &device)
+{
+    const QString name = QStringLiteral("LCK..") + device.mid(5).replace(u'/', u'_');
+    for (const char *folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp",
+                               "/var/lock/lockdev", "/run/lock"}) {
+        QFile lock(QString::fromLatin1(folder) + u'/' + name);
+        if (!lock.open(QIODevice::ReadOnly))
+            continue;
+        bool ok = false;
+        const long pid = lock.readLine().trimmed().toLong(&ok);
+        if (ok && pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM))
+            return true;
+    }
+    return false;
+}
+
+// A client killed while it had the terminal in exclusive use leaves it so,
+// as this end stays open: every later open but root's would fail with
+// "Device or resource busy". Exclusive use without a living holder of the
+// port's lock is ended here.
+void endOrphanedExclusiveUse(int slave, const QString &device)
+{
+    int exclusive = 0;
+    if (::ioctl(slave, TIOCGEXCL, &exclusive) == 0 && exclusive && !lockHeld(device))
+        ::ioctl(slave, TIOCNXCL);
 }
 
 } // namespace
@@ -99,6 +132,12 @@ int main(int argc, char *argv[])
         ::tcgetattr(slave, &tio);
         ::cfmakeraw(&tio);
         ::tcsetattr(slave, TCSANOW, &tio);
+    }
+
+    QTimer exclusiveCheck;
+    if (slave >= 0) {
+        QObject::connect(&exclusiveCheck, &QTimer::timeout, [slave, slavePath] { endOrphanedExclusiveUse(slave, slavePath); });
+        exclusiveCheck.start(250);
     }
 
     Gateway gateway;
