@@ -6,6 +6,7 @@
 // Prints "<name> <median in ms>" lines; the first argument sets the iterations.
 
 #include "core/ConfigLayout.h"
+#include "core/DefaultFile.h"
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
 #include "texts/ErrorTexts.h"

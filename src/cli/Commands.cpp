@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "core/ConfigLayout.h"
+#include "core/DefaultFile.h"
 #include "core/FirmwareVersion.h"
 #include "core/IniFile.h"
 #include "core/NetworkPort.h"

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Sections QVR0 .. QVR36 are in a new file, more than any firmware reads.
-constexpr int FileAddresses = 37;
-
 constexpr char QualityKey[] = "Qualitaet";
 constexpr char EdvKey[] = "EDV";
 constexpr char NameKey[] = "Name";
@@ -169,40 +166,6 @@ const KindFields &kindFields(RecordKind kind)
     return table[&recordRow(kind) - RecordTable];
 }
 
-// The width of the fields of a form; fields of one form share it.
-int formWidth(ValueForm form)
-{
-    for (const FieldRow &row : FieldTable) {
-        if (row.form == form)
-            return row.width;
-    }
-    return 0;
-}
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-bool fitsForm(const QString &value, ValueForm form)
-{
-    switch (form) {
-    case ValueForm::TwoCharacters:
-        return value.size() == formWidth(form);
-    case ValueForm::Name:
-    case ValueForm::Header:
-        return value.size() <= formWidth(form);
-    case ValueForm::PrinterModel:
-        // The page's four models.
-        return !value.isEmpty() && value.size() <= formWidth(form) && std::all_of(value.begin(), value.end(), isDigit)
-               && value.toInt() <= 3;
-    case ValueForm::InterfaceIndex: {
-        const int index = ConfigLayout::interfaceIndex(value);
-        return index >= 0 && index <= 5;
-    }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -409,49 +372,34 @@ QString shownDefault(const RecordId &record, const QString &key)
     return fileDefault(record, key);
 }
 
+int formWidth(ValueForm form)
+{
+    for (const FieldRow &row : FieldTable) {
+        if (row.form == form)
+            return row.width;
+    }
+    return 0;
+}
+
+std::optional<NumberRange> numberRange(ValueForm form)
+{
+    switch (form) {
+    case ValueForm::PrinterModel:
+        return NumberRange{0, 3}; // the page's four models
+    case ValueForm::InterfaceIndex:
+        return NumberRange{0, 5};
+    case ValueForm::TwoCharacters:
+    case ValueForm::Name:
+    case ValueForm::Header:
+        break;
+    }
+    return std::nullopt;
+}
+
 ValueForm formOf(RecordKind kind, const QString &key)
 {
     const Field *f = field(kind, key);
     return f ? f->form : ValueForm::TwoCharacters;
-}
-
-std::optional<ValueProblem> check(const QString &section, const QString &key, const QString &value, ValueForm form)
-{
-    ValueProblem problem{section, key, value, form, Misfit::Form, QString()};
-    if (value.isNull()) {
-        problem.misfit = Misfit::Missing;
-        return problem;
-    }
-    const qsizetype n = value.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = value.at(i);
-        const bool pair = c.isHighSurrogate() && i + 1 < n && value.at(i + 1).isLowSurrogate();
-        const QString ch = value.mid(i, pair ? 2 : 1);
-        if (pair)
-            ++i;
-        const char16_t u = c.unicode();
-        if (u == u'<' || u == u'>')
-            problem.misfit = Misfit::FrameCharacter;
-        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
-            problem.misfit = Misfit::ControlCharacter;
-        else if (!Cp1252::canEncode(ch))
-            problem.misfit = Misfit::NoWindows1252;
-        else
-            continue;
-        problem.character = ch;
-        return problem;
-    }
-    if (fitsForm(value, form))
-        return std::nullopt;
-    return problem;
-}
-
-std::optional<ValueProblem> doubt(const QString &section, const QString &key, const QString &value, ValueForm form)
-{
-    // A value that does not fit is refused, not doubted.
-    if (form != ValueForm::TwoCharacters || check(section, key, value, form) || (value.size() == 2 && isDigit(value.at(0)) && isDigit(value.at(1))))
-        return std::nullopt;
-    return ValueProblem{section, key, value, form, Misfit::NotTwoDigits, QString()};
 }
 
 int interfaceIndex(const QString &value)
@@ -460,7 +408,7 @@ int interfaceIndex(const QString &value)
     if (digits.isEmpty() || digits.size() > 9)
         return -1;
     for (QChar c : digits) {
-        if (!isDigit(c))
+        if (c < u'0' || c > u'9')
             return -1;
     }
     return digits.toInt();
@@ -475,26 +423,3 @@ QString heldForm(RecordKind kind, const QString &key, const QString &value)
 }
 
 } // namespace ConfigLayout
-
-QByteArray DefaultIniContent()
-{
-    using namespace ConfigLayout;
-    static const QByteArray content = [] {
-        QByteArray out;
-        out.reserve(20000);
-        const auto record = [&out](const RecordId &id, int points) {
-            out += Cp1252::encode(QLatin1Char('[') + section(id) + QStringLiteral("]\r\n"));
-            for (const QString &key : keys(id.kind, points))
-                out += Cp1252::encode(key + u'=' + fileDefault(id, key) + QStringLiteral("\r\n"));
-        };
-        out += QByteArray("[") + LanguageSection + "]\r\n" + LanguageKey + "=" + LanguageInitial + "\r\n";
-        for (int a = 0; a < FileAddresses; ++a)
-            record({RecordKind::Points, a}, 10);
-        for (int m = 1; m <= MaxProducts; ++m)
-            record({RecordKind::Product, m}, 0);
-        record({RecordKind::Printer, 0}, 0);
-        record({RecordKind::Interface, 0}, 0);
-        return out;
-    }();
-    return content;
-}

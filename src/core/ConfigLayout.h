@@ -8,6 +8,7 @@
 // a missing key itself.
 
 #include "core/Firmware.h"
+#include "core/SourceSection.h"
 
 #include <QByteArray>
 #include <QList>
@@ -132,18 +133,6 @@ inline constexpr char LanguageSection[] = "Speech";
 inline constexpr char LanguageKey[] = "Speech";
 inline constexpr char LanguageInitial[] = "0";
 
-// The section holding where a file's values came from: firmware, date, port,
-// whether the read that made it completed ("yes"/"no") and how many records
-// it stored, and the file's encoding where its bytes alone would mislead.
-inline constexpr char SourceSection[] = "SOURCE";
-inline constexpr char SourceFirmwareKey[] = "Firmware";
-inline constexpr char SourceDateKey[] = "Date";
-inline constexpr char SourcePortKey[] = "Port";
-inline constexpr char SourceCompleteKey[] = "Complete";
-inline constexpr char SourceRecordsKey[] = "Records";
-inline constexpr char SourceEncodingKey[] = "Encoding";
-inline constexpr char Windows1252Name[] = "windows-1252";
-
 // Every record of every firmware: 24 addresses of ten points, 20 products,
 // the interface and the printer.
 FirmwareFeatures largestLayout();
@@ -211,15 +200,17 @@ QString fileDefault(const RecordId &record, const QString &key);
 QString shownDefault(const RecordId &record, const QString &key);
 
 ValueForm formOf(RecordKind kind, const QString &key);
+// The width of the fields of a form; fields of one form share it.
+int formWidth(ValueForm form);
 
-// Whether `value` fits its field; nothing when it does. A null value is a
-// missing key.
-std::optional<ValueProblem> check(const QString &section, const QString &key, const QString &value, ValueForm form);
-
-// A value that fits but may not be what was meant (a quality or EDV number
-// that is not two decimal digits); nothing when there is no doubt or the
-// value does not fit at all.
-std::optional<ValueProblem> doubt(const QString &section, const QString &key, const QString &value, ValueForm form);
+// The numbers a value of a numbered form may stand for.
+struct NumberRange
+{
+    int lowest = 0;
+    int highest = 0;
+};
+// Nothing for a form that is no number.
+std::optional<NumberRange> numberRange(ValueForm form);
 
 // The number an interface value stands for ("03" and " 3" stand for 3);
 // -1 when it is no whole number.
@@ -231,10 +222,6 @@ int interfaceIndex(const QString &value);
 QString heldForm(RecordKind kind, const QString &key, const QString &value);
 
 } // namespace ConfigLayout
-
-// The bytes of a new working configuration file with its 787 default
-// entries, exactly as the same number of single value writes would leave them.
-QByteArray DefaultIniContent();
 
 // `n` with a leading "0" to two digits ("07"); a longer number unchanged.
 QString TwoDigits(int n);

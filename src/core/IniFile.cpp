@@ -1,8 +1,9 @@
 #include "core/IniFile.h"
 
-#include "core/ConfigLayout.h"
 #include "core/Cp1252.h"
+#include "core/DefaultFile.h"
 #include "core/ProfileFile.h"
+#include "core/SourceSection.h"
 #include "core/TextEncoding.h"
 
 #include <QFileInfo>

@@ -8,8 +8,8 @@
 namespace {
 
 constexpr qsizetype MaxValueLength = 2047;
-constexpr char Bom[] = "\xEF\xBB\xBF";
-constexpr qsizetype BomLength = 3;
+constexpr const char *Bom = ProfileFile::Utf8Bom;
+constexpr qsizetype BomLength = sizeof(ProfileFile::Utf8Bom) - 1;
 
 // Lower case of every byte: ASCII only for UTF-8 text (where the upper half
 // holds pieces of characters), ASCII and the letters of Windows-1252 otherwise.

@@ -12,6 +12,9 @@
 
 namespace ProfileFile {
 
+// The mark that starts UTF-8 content.
+inline constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
+
 // The value of `key` in the first section named `section` (names compared
 // without regard to case), blanks and one pair of matching outer quotes
 // removed, cut to 2047 characters; nothing when the section or key is missing.

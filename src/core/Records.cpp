@@ -3,6 +3,7 @@
 #include "core/Cp1252.h"
 #include "core/Errors.h"
 #include "core/ReplyLine.h"
+#include "core/ValueCheck.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "core/TextEncoding.h"
 
-#include "core/ConfigLayout.h"
 #include "core/Cp1252.h"
 #include "core/ProfileFile.h"
+#include "core/SourceSection.h"
 
 #include <QtEndian>
 
@@ -108,7 +108,7 @@ bool LooksLikeUtf8(const QByteArray &bytes)
 
 TextEncoding EncodingOf(const QByteArray &content)
 {
-    if (content.startsWith("\xEF\xBB\xBF"))
+    if (content.startsWith(ProfileFile::Utf8Bom))
         return TextEncoding::Utf8;
     if (content.startsWith("\xFF\xFE"))
         return TextEncoding::Utf16Le;
@@ -136,7 +136,7 @@ QByteArray Utf16AsUtf8(const QByteArray &content, bool big, bool *exact)
     const QByteArray utf8 = text.toUtf8();
     if (exact)
         *exact = content.size() % 2 == 0 && QString::fromUtf8(utf8) == text;
-    return QByteArray("\xEF\xBB\xBF") + utf8;
+    return QByteArray(ProfileFile::Utf8Bom) + utf8;
 }
 
 QByteArray Utf8AsUtf16(const QByteArray &utf8WithBom, bool big)

@@ -132,7 +132,7 @@ void TransferRun::store(const QString &section, const IniValues &values, const R
     // leaves the mark.
     if (stored && m_kind == Kind::ReadAll && m_stored == 0)
         store(QLatin1String(ConfigLayout::SourceSection),
-              {{QLatin1String(ConfigLayout::SourceCompleteKey), QStringLiteral("no")}}, nullptr, false);
+              {{QLatin1String(ConfigLayout::SourceCompleteKey), QLatin1String(ConfigLayout::SourceIncomplete)}}, nullptr, false);
     // A record is counted when handed to the writer, which stores it also
     // after the run ended; a refused store takes it back. The source section
     // is no record of the gateway and is not counted.
@@ -163,7 +163,7 @@ IniValues TransferRun::sourceValues(bool complete) const
         {QLatin1String(ConfigLayout::SourceFirmwareKey), m_settings.firmware},
         {QLatin1String(ConfigLayout::SourceDateKey), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
         {QLatin1String(ConfigLayout::SourcePortKey), m_settings.port},
-        {QLatin1String(ConfigLayout::SourceCompleteKey), complete ? QStringLiteral("yes") : QStringLiteral("no")},
+        {QLatin1String(ConfigLayout::SourceCompleteKey), QLatin1String(complete ? ConfigLayout::SourceComplete : ConfigLayout::SourceIncomplete)},
         {QLatin1String(ConfigLayout::SourceRecordsKey), QString::number(m_stored)},
     };
 }

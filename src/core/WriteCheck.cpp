@@ -4,6 +4,7 @@
 #include "core/FirmwareVersion.h"
 #include "core/IniFile.h"
 #include "core/TextEncoding.h"
+#include "core/ValueCheck.h"
 
 #include <algorithm>
 #include <optional>
@@ -116,7 +117,7 @@ WriteCheck CheckWrite(const WorkingFile::Snapshot &file, const FirmwareFeatures 
     // A file from before the mark was written only by a complete read.
     check.recordedComplete = !check.recordedFirmware.isEmpty()
                              && file.read(source, QLatin1String(SourceCompleteKey), QString()).trimmed()
-                                        .compare(QLatin1String("no"), Qt::CaseInsensitive) != 0;
+                                        .compare(QLatin1String(SourceIncomplete), Qt::CaseInsensitive) != 0;
     bool counted = false;
     const int recordCount = file.read(source, QLatin1String(SourceRecordsKey), QString()).trimmed().toInt(&counted);
     check.recordedRecords = counted ? recordCount : -1;

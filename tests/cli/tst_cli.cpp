@@ -6,6 +6,7 @@
 #include "SimulatorProcess.h"
 #include "TestShard.h"
 #include "core/ConfigLayout.h"
+#include "core/DefaultFile.h"
 #include "core/IniFile.h"
 
 #include "SmallDisk.h"

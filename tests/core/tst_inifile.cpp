@@ -1,5 +1,6 @@
 #include "FileBytes.h"
 #include "core/ConfigLayout.h"
+#include "core/DefaultFile.h"
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
 #include "core/SafeFile.h"

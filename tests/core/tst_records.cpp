@@ -4,10 +4,12 @@
 // from a reply to a record to a request and back.
 
 #include "core/ConfigLayout.h"
+#include "core/DefaultFile.h"
 #include "core/Firmware.h"
 #include "core/FirmwareVersion.h"
 #include "core/Frame.h"
 #include "core/Records.h"
+#include "core/ValueCheck.h"
 #include "core/WorkingFile.h"
 #include "core/WriteCheck.h"
 

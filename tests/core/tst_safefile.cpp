@@ -2,6 +2,7 @@
 // made before anything is written, and a full disk that leaves the old file.
 
 #include "core/ConfigLayout.h"
+#include "core/DefaultFile.h"
 #include "core/IniFile.h"
 #include "core/SafeFile.h"
 

@@ -7,6 +7,7 @@
 #include "RunSpies.h"
 
 #include "core/ConfigLayout.h"
+#include "core/DefaultFile.h"
 #include "core/Firmware.h"
 #include "core/Frame.h"
 #include "core/GatewaySession.h"

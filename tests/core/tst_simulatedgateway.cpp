@@ -5,6 +5,7 @@
 #include "GatewayModel.h"
 
 #include "core/ConfigLayout.h"
+#include "core/DefaultFile.h"
 #include "core/Firmware.h"
 #include "core/Frame.h"
 #include "core/Records.h"

@@ -7,6 +7,7 @@
 #include "WindowFixture.h"
 
 #include "core/ConfigLayout.h"
+#include "core/DefaultFile.h"
 #include "core/TransferRun.h"
 #include "core/WriteCheck.h"
 #include "gui/ErrorReport.h"
