@@ -1,6 +1,7 @@
 #include "cli/CliFiles.h"
 
 #include "core/ConfigLayout.h"
+#include "core/DefaultFile.h"
 #include "core/IniFile.h"
 #include "cli/CliError.h"
 #include "texts/CliPhrases.h"
