@@ -3,6 +3,7 @@
 #include "core/ConfigLayout.h"
 #include "core/DefaultFile.h"
 #include "core/IniFile.h"
+#include "core/TextEncoding.h"
 #include "cli/CliError.h"
 #include "texts/CliPhrases.h"
 #include "cli/CliTransfer.h"
@@ -52,10 +53,10 @@ std::optional<QByteArray> readProfile(const QString &path)
         throw CliError(CliPhrase(CliPhrases::FileTooLarge)
                            .arg(path, QString::number(MaxProfileSize / 1024)));
 
-    // The records are single-byte text: UTF-16 would be read as garbage and
-    // rewritten half in another encoding.
-    if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF"))
-        throw CliError(CliPhrase(CliPhrases::Utf16File).arg(path));
+    // UTF-16 text is read and written as such, as the window does; its
+    // zero bytes are no binary content.
+    if (IsUtf16(EncodingOf(content)))
+        return content;
     // Tabs, line ends, form feeds and the old end-of-file mark are text. A
     // stray control character in a text is left to the value check, which
     // names its section and key; a file full of them is no text at all.

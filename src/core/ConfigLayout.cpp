@@ -1,7 +1,6 @@
 #include "core/ConfigLayout.h"
 
 #include "core/Cp1252.h"
-#include "core/TextTrim.h"
 
 #include <QHash>
 
@@ -305,12 +304,21 @@ QString sentForm(const Field &field, const QString &value)
 
 QString receivedForm(const Field &field, const QString &text)
 {
-    return trimmedOnReceipt(field) ? TrimControl(text) : text;
-}
-
-bool trimmedOnReceipt(const Field &field)
-{
-    return field.form == ValueForm::Header;
+    // Only the blanks that fill the field are dropped: blanks of the value
+    // itself (a centred header, a left-aligned name) are kept, so that the
+    // value is sent back as it came.
+    if (field.fill != ' ')
+        return text;
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    if (field.alignment == Alignment::Right) {
+        while (begin < end && text.at(begin) == u' ')
+            ++begin;
+    } else if (field.alignment == Alignment::Left) {
+        while (end > begin && text.at(end - 1) == u' ')
+            --end;
+    }
+    return text.mid(begin, end - begin);
 }
 
 QString pointKey(int point, bool edv)

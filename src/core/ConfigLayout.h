@@ -35,8 +35,8 @@ enum class ValueForm {
     TwoCharacters,  // qualities and EDV numbers
     Name,           // a product name, at most 10 characters
     Header,         // the printer header, at most 40 characters
-    PrinterModel,   // a number 0..3, sent in two digits
-    InterfaceIndex, // a whole number 0..5 ("3", "03", " 3"), sent as one digit
+    PrinterModel,   // a number of one or two digits, sent in two; the pages offer 0..3
+    InterfaceIndex, // a whole number 0..9 ("3", "03", " 3"), sent as one digit; the pages offer 0..5
 };
 
 // How a value fills its field in a write request.
@@ -63,9 +63,8 @@ enum class NumberField {
 
 // One field of a record. Its place is the same in a reply and in a write
 // request, counted from the character after the kind letter. How a field is
-// read follows from its form: a header loses its blanks and control
-// characters at both ends, an interface index that is no digit is a
-// conversion error.
+// read follows from its form and alignment: a field filled with blanks loses
+// the fill, an interface index that is no digit is a conversion error.
 struct Field
 {
     RecordKind kind = RecordKind::Points;
@@ -93,12 +92,14 @@ enum class Misfit {
     // Warnings: the value is sent as it stands.
     NotTwoDigits,    // a quality or EDV number that is not two decimal digits
     TypedAsUtf8,     // a value of a Windows-1252 file whose bytes read as UTF-8 text
+    NotOffered,      // a printer model or interface index of the right width
+                     // beyond what the pages offer (a gateway may hold it)
 };
 
 // True for the misfits that only warn.
 inline bool IsWarning(Misfit misfit)
 {
-    return misfit == Misfit::NotTwoDigits || misfit == Misfit::TypedAsUtf8;
+    return misfit == Misfit::NotTwoDigits || misfit == Misfit::TypedAsUtf8 || misfit == Misfit::NotOffered;
 }
 
 struct ValueProblem
@@ -171,11 +172,10 @@ int recordLength(RecordKind kind, int points = 10);
 // `value` as its field sends it: an interface index as its digit, a shorter
 // value filled to the field's width. A longer value is never shortened.
 QString sentForm(const Field &field, const QString &value);
-// A field's characters as received, as they are stored.
+// A field's characters as received, as they are stored: without the blanks
+// that fill it (before a right-aligned name, after the header), with every
+// other blank, so that sending the value again gives the same characters.
 QString receivedForm(const Field &field, const QString &text);
-// True for a field received without the blanks and control characters at
-// its ends (the printer header, which comes filled with blanks).
-bool trimmedOnReceipt(const Field &field);
 
 // The record a section holds, for sections of the largest layout.
 std::optional<RecordId> recordOfSection(const QString &section);
@@ -216,9 +216,10 @@ std::optional<NumberRange> numberRange(ValueForm form);
 // -1 when it is no whole number.
 int interfaceIndex(const QString &value);
 
-// `value` as the gateway holds it after a write of it (a name right-aligned
-// in 10 characters, a model in two digits, the header trimmed, an interface
-// index as one digit), so that a value and its echo or read-back compare.
+// `value` as the gateway holds it after a write of it, as a read would store
+// it (a model in two digits, an interface index as one digit, a name or header
+// without the blanks that fill its field): two values compare equal exactly
+// when they go on the wire alike, so a value and its echo or read-back compare.
 QString heldForm(RecordKind kind, const QString &key, const QString &value);
 
 } // namespace ConfigLayout

@@ -45,13 +45,14 @@ GatewaySession::~GatewaySession()
     m_writer.reset();
 }
 
-void GatewaySession::startRun(TransferRun::Kind kind, const QList<Record> &kept)
+void GatewaySession::startRun(TransferRun::Kind kind, const QList<Record> &kept,
+                              const std::optional<WorkingFile::Snapshot> &file)
 {
     // A write-all sends what the file holds: the records received before
     // are in it first.
     m_writer->flush();
     m_reportedStoreError = ReportedError();
-    m_run->start(kind, RunSettings{m_features, m_versionText, m_portLabel, kept});
+    m_run->start(kind, RunSettings{m_features, m_versionText, m_portLabel, kept, file});
 }
 
 bool GatewaySession::connectTo(const QString &devicePath, PortFailure *reason)

@@ -95,7 +95,9 @@ public:
     TransferRun &run() const { return *m_run; }
     // Starts a run for the firmware and port of the link; a write-all's
     // missing keys keep the values of `kept`, the gateway's records.
-    void startRun(TransferRun::Kind kind, const QList<Record> &kept = {});
+    // A write-all given `file` sends that snapshot of the working file.
+    void startRun(TransferRun::Kind kind, const QList<Record> &kept = {},
+                  const std::optional<WorkingFile::Snapshot> &file = std::nullopt);
     RecordWriter &writer() const { return *m_writer; }
 
 signals:

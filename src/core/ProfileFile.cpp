@@ -203,6 +203,20 @@ qsizetype cutLength(Span s, bool utf8)
     return s.size();
 }
 
+// `value` in quotes where reading would change it (blanks at either end,
+// a pair of outer quotes of its own): reading takes one pair off again.
+QByteArray quotedIfRead(const QByteArray &value)
+{
+    if (value.isEmpty())
+        return value;
+    const char first = value.front();
+    const char last = value.back();
+    const bool quoted = value.size() >= 2 && (first == '"' || first == '\'') && last == first;
+    if (!isBlank(first) && !isBlank(last) && !quoted)
+        return value;
+    return '"' + value + '"';
+}
+
 } // namespace
 
 namespace ProfileFile {
@@ -241,7 +255,7 @@ QByteArray writeValue(const QByteArray &content, const QByteArray &section,
     const bool utf8 = startsWithBom(content);
     const Name wantedSection(section, utf8);
     const Name wantedKey(key, utf8);
-    const QByteArray newValue = oneLine(value);
+    const QByteArray newValue = quotedIfRead(oneLine(value));
     const QByteArray entry = wantedKey.text() + '=' + newValue;
     const char *base = content.constData();
     const char *begin = base + (utf8 ? BomLength : 0);

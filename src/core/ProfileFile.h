@@ -25,7 +25,8 @@ std::optional<QByteArray> readValue(const QByteArray &content, const QByteArray 
 // replaced in place keeping its key spelling and line end; a new key goes
 // right after the last key line of its section; a new section goes at the end
 // of the file. CR and LF inside `value` are written as blanks so that the
-// value can never split into two lines.
+// value can never split into two lines, and a value that reading would change
+// (blanks at either end, outer quotes of its own) is written in quotes.
 QByteArray writeValue(const QByteArray &content, const QByteArray &section,
                       const QByteArray &key, const QByteArray &value);
 

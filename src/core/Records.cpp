@@ -26,25 +26,20 @@ int decimalField(const QByteArray &text)
 }
 
 // Whether the record of a reply line has the firmware's layout: its length,
-// and no control character outside the fields that are trimmed of them
-// anyway. A record that fits no layout would put the frame's tail or another
-// field's characters into its values.
+// and no control character anywhere (a header holding one would be stored
+// cut or changed, and could never be written back). A record that fits no
+// layout would put the frame's tail or another field's characters into its
+// values.
 bool fitsLayout(const ReplyLine &line, RecordKind kind, const FirmwareFeatures &features)
 {
     const QByteArray record = line.record();
     const int points = pointCount(features);
     if (record.size() != recordLength(kind, points))
         return false;
-    const QList<Field> layout = fields(kind, points);
-    for (qsizetype i = 0; i < record.size(); ++i) {
-        const auto c = static_cast<unsigned char>(record.at(i));
-        const auto within = [i](const Field &f) {
-            return i >= f.offset && i < f.offset + f.width && trimmedOnReceipt(f);
-        };
-        if ((c < 0x20 || c == 0x7F) && std::none_of(layout.begin(), layout.end(), within))
-            return false;
-    }
-    return true;
+    return std::none_of(record.begin(), record.end(), [](char ch) {
+        const auto c = static_cast<unsigned char>(ch);
+        return c < 0x20 || c == 0x7F;
+    });
 }
 
 } // namespace

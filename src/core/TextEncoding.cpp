@@ -67,8 +67,9 @@ const unsigned char *bytesOf(const QByteArray &bytes)
     return reinterpret_cast<const unsigned char *>(bytes.constData());
 }
 
-// Whether the first section named SOURCE says the file is Windows-1252.
-bool markedWindows1252(const QByteArray &content)
+} // namespace
+
+bool MarkedWindows1252(const QByteArray &content)
 {
     // The name holds "-1252" in any case. '-' is rare in these files, so
     // looking for it is quick, and nearly every UTF-8 file is read no further.
@@ -77,8 +78,6 @@ bool markedWindows1252(const QByteArray &content)
     const auto value = ProfileFile::readValue(content, ConfigLayout::SourceSection, ConfigLayout::SourceEncodingKey);
     return value && value->compare(ConfigLayout::Windows1252Name, Qt::CaseInsensitive) == 0;
 }
-
-} // namespace
 
 bool IsUtf8BeyondAscii(const QByteArray &content)
 {
@@ -115,7 +114,7 @@ TextEncoding EncodingOf(const QByteArray &content)
     if (content.startsWith("\xFE\xFF"))
         return TextEncoding::Utf16Be;
     // [SOURCE] is looked at only where the bytes alone would mislead.
-    if (IsUtf8BeyondAscii(content) && !markedWindows1252(content))
+    if (IsUtf8BeyondAscii(content) && !MarkedWindows1252(content))
         return TextEncoding::Utf8;
     return TextEncoding::Ansi;
 }

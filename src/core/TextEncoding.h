@@ -13,6 +13,9 @@
 enum class TextEncoding { Ansi, Utf8, Utf16Le, Utf16Be };
 
 TextEncoding EncodingOf(const QByteArray &content);
+// Whether the first section named SOURCE says the file is Windows-1252 (the
+// tool marks a file so whose bytes would read as UTF-8).
+bool MarkedWindows1252(const QByteArray &content);
 
 // True for valid UTF-8 that holds characters beyond ASCII.
 bool IsUtf8BeyondAscii(const QByteArray &content);

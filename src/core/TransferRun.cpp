@@ -36,7 +36,7 @@ void TransferRun::start(Kind kind, const RunSettings &settings)
         // read, nor when one of them would shift the fields after it.
         QList<ValueProblem> problems;
         try {
-            const WorkingFile::Snapshot file = m_file.snapshot();
+            const WorkingFile::Snapshot file = m_settings.file ? *m_settings.file : m_file.snapshot();
             for (const RecordId &id : ConfigLayout::records(features)) {
                 m_plan.append(Record::fromFile(file, id, features, FindRecord(m_settings.kept, id)));
                 problems += m_plan.constLast().problems();

@@ -30,6 +30,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <optional>
 
 class RecordWriter;
 class WorkingFile;
@@ -44,6 +45,9 @@ struct RunSettings
     // For a write-all: the gateway's records, read just before, whose values
     // a key missing from the file keeps. Empty: a missing key refuses the write.
     QList<Record> kept;
+    // For a write-all: the file as the user saw it compared or checked; the
+    // write sends exactly it. Without it the file is read as the run starts.
+    std::optional<WorkingFile::Snapshot> file;
 };
 
 // How a run ended.

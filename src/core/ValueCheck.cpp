@@ -22,11 +22,13 @@ bool fitsForm(const QString &value, ValueForm form)
     case ValueForm::Header:
         return value.size() <= formWidth(form);
     case ValueForm::PrinterModel:
-        return !value.isEmpty() && value.size() <= formWidth(form) && std::all_of(value.begin(), value.end(), isDigit)
-               && value.toInt() >= numberRange(form)->lowest && value.toInt() <= numberRange(form)->highest;
+        // Any model of the field's two digits: a gateway may hold one the
+        // page does not offer, and gets it back as it was.
+        return !value.isEmpty() && value.size() <= formWidth(form) && std::all_of(value.begin(), value.end(), isDigit);
     case ValueForm::InterfaceIndex: {
+        // One digit on the wire.
         const int index = interfaceIndex(value);
-        return index >= numberRange(form)->lowest && index <= numberRange(form)->highest;
+        return index >= 0 && index <= 9;
     }
     }
     return false;
@@ -68,9 +70,26 @@ std::optional<ValueProblem> check(const QString &section, const QString &key, co
 std::optional<ValueProblem> doubt(const QString &section, const QString &key, const QString &value, ValueForm form)
 {
     // A value that does not fit is refused, not doubted.
-    if (form != ValueForm::TwoCharacters || check(section, key, value, form) || (value.size() == 2 && isDigit(value.at(0)) && isDigit(value.at(1))))
+    if (check(section, key, value, form))
         return std::nullopt;
-    return ValueProblem{section, key, value, form, Misfit::NotTwoDigits, QString()};
+    switch (form) {
+    case ValueForm::TwoCharacters:
+        if (value.size() == 2 && isDigit(value.at(0)) && isDigit(value.at(1)))
+            return std::nullopt;
+        return ValueProblem{section, key, value, form, Misfit::NotTwoDigits, QString()};
+    case ValueForm::PrinterModel:
+    case ValueForm::InterfaceIndex: {
+        // Beyond what the pages offer: sent as it stands, with a warning.
+        const int number = form == ValueForm::PrinterModel ? value.toInt() : interfaceIndex(value);
+        if (number <= numberRange(form)->highest)
+            return std::nullopt;
+        return ValueProblem{section, key, value, form, Misfit::NotOffered, QString()};
+    }
+    case ValueForm::Name:
+    case ValueForm::Header:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace ConfigLayout

@@ -73,7 +73,10 @@ QList<ValueProblem> MissingKeys(const WorkingFile::Snapshot &file, const Firmwar
 QList<ValueProblem> FileDoubts(const WorkingFile::Snapshot &file, const FirmwareFeatures &features)
 {
     QList<ValueProblem> out;
-    const bool windows1252 = file.content() && EncodingOf(*file.content()) == TextEncoding::Ansi;
+    // A file the tool marked as Windows-1252 holds what was read or typed
+    // in it, however its bytes look.
+    const bool windows1252 = file.content() && EncodingOf(*file.content()) == TextEncoding::Ansi
+                             && !MarkedWindows1252(*file.content());
     for (const RecordId &id : records(features)) {
         const Record record = Record::fromFile(file, id, features);
         out += record.doubts();
@@ -100,8 +103,8 @@ bool WriteCheck::typedInOtherEncoding() const
 
 bool WriteCheck::vouchedFor() const
 {
-    return !recordedFirmware.isEmpty() && !firmwareDiffers() && recordedComplete && missing.isEmpty()
-           && !typedInOtherEncoding();
+    return !recordedFirmware.isEmpty() && !firmwareDiffers() && recordedComplete
+           && recordedRecords == firmwareRecords && missing.isEmpty() && !typedInOtherEncoding();
 }
 
 WriteCheck CheckWrite(const WorkingFile::Snapshot &file, const FirmwareFeatures &features,
@@ -114,14 +117,15 @@ WriteCheck CheckWrite(const WorkingFile::Snapshot &file, const FirmwareFeatures 
     check.gatewayFirmware = gatewayFirmware;
     const QString source = QLatin1String(SourceSection);
     check.recordedFirmware = file.read(source, QLatin1String(SourceFirmwareKey), QString()).trimmed();
-    // A file from before the mark was written only by a complete read.
+    // Only a read that says it completed vouches for the file.
     check.recordedComplete = !check.recordedFirmware.isEmpty()
                              && file.read(source, QLatin1String(SourceCompleteKey), QString()).trimmed()
-                                        .compare(QLatin1String(SourceIncomplete), Qt::CaseInsensitive) != 0;
+                                        .compare(QLatin1String(SourceComplete), Qt::CaseInsensitive) == 0;
     bool counted = false;
     const int recordCount = file.read(source, QLatin1String(SourceRecordsKey), QString()).trimmed().toInt(&counted);
     check.recordedRecords = counted ? recordCount : -1;
     const QList<RecordId> taken = records(features);
+    check.firmwareRecords = int(taken.size());
     for (const RecordId &id : records(largestLayout())) {
         const bool held = HoldsRecord(file, id);
         check.holdsRecords = check.holdsRecords || held;

@@ -27,8 +27,9 @@ QList<ValueProblem> SplitValues(const WorkingFile::Snapshot &file, const Firmwar
 QList<ValueProblem> MissingKeys(const WorkingFile::Snapshot &file, const FirmwareFeatures &features);
 
 // Values that fit but may not be what was meant: qualities and EDV numbers
-// that are not two decimal digits, and values of a Windows-1252 file whose
-// bytes read as UTF-8 text (typed in another encoding).
+// that are not two decimal digits, models and indexes beyond what the pages
+// offer, and values of a Windows-1252 file not marked so whose bytes read as
+// UTF-8 text (typed in another encoding).
 QList<ValueProblem> FileDoubts(const WorkingFile::Snapshot &file, const FirmwareFeatures &features);
 
 // What a write of a file to a gateway would do beyond sending its values.
@@ -39,17 +40,19 @@ struct WriteCheck
     QList<ValueProblem> doubts;   // values that fit but may not be what was meant
     bool holdsRecords = false;    // the file holds at least one record of any firmware
     QString recordedFirmware;     // [SOURCE] Firmware, empty when the file names none
-    bool recordedComplete = false; // ... and the read that made the file was not cut short
+    bool recordedComplete = false; // ... and Complete=yes: the read that made the file was not cut short
     int recordedRecords = -1;      // [SOURCE] Records, -1 when not given
+    int firmwareRecords = 0;       // the records of the gateway's firmware
     QString gatewayFirmware;
     QStringList skipped; // records the file holds that the gateway does not take
 
     bool firmwareDiffers() const;
     bool typedInOtherEncoding() const;
     // The file can be written as it stands: it names the gateway's firmware,
-    // the read that made it completed, it holds every key of the gateway's
-    // records and no value that looks typed in another encoding. Any other
-    // file is compared with the gateway first.
+    // the read that made it completed and stored as many records as that
+    // firmware has, it holds every key of the gateway's records and no value
+    // that looks typed in another encoding. Any other file is compared with
+    // the gateway first.
     bool vouchedFor() const;
 };
 

@@ -3,12 +3,14 @@
 #include "core/GatewaySession.h"
 #include "core/IniFile.h"
 #include "core/WorkingFile.h"
+#include "core/WorkingFileModel.h"
 #include "texts/Texts.h"
 #include "gui/ErrorReport.h"
 #include "gui/Fonts.h"
 #include "gui/Language.h"
 #include "gui/RadioGroup.h"
 #include "gui/RecordPanel.h"
+#include "gui/ShownValues.h"
 #include "gui/StatusLight.h"
 
 #include "ui_TabSheetInterface.h"
@@ -16,12 +18,21 @@
 #include <QLabel>
 #include <QPushButton>
 
-InterfacePage::InterfacePage(GatewaySession &session, const ErrorReport &report, const WindowLanguage &language, QWidget *parent)
-    : LazyPage("TabSheetInterface", parent), m_session(session), m_report(report), m_language(language),
-      m_ui(std::make_unique<Ui::TabSheetInterface>())
+InterfacePage::InterfacePage(GatewaySession &session, WorkingFileModel &model, const ErrorReport &report,
+                             const WindowLanguage &language, QWidget *parent)
+    : LazyPage("TabSheetInterface", parent), m_session(session), m_model(model), m_report(report),
+      m_language(language), m_ui(std::make_unique<Ui::TabSheetInterface>())
 {
     connect(&m_session, &GatewaySession::recordStored, this,
             Guarded(m_report, [this](const Record &record, bool duringRun) { recordStored(record, duringRun); }));
+    connect(&m_model, &WorkingFileModel::changed, this, Guarded(m_report, [this] {
+        // A file that cannot be read leaves the page empty; it is said when
+        // the user next acts on it, not on every change of the disk.
+        try {
+            followFile();
+        } catch (const FileError &) {
+        }
+    }));
 }
 
 void InterfacePage::build()
@@ -38,12 +49,14 @@ void InterfacePage::build()
         RadioGroup *group = groups[i];
         const QString key = keys.at(i);
         connect(group, &RadioGroup::itemIndexChanged, this,
-                Guarded(m_report, [this, group, key] { storeChoice(key, group->itemIndex()); }));
+                Guarded(m_report, [this, group, key] { storeChoice(group, key); }));
     }
     m_panel = std::make_unique<RecordPanel>(m_session, m_report, m_language, m_ui->ApdStatusLightInterface);
     connect(m_ui->ButtonReadInterface, &QPushButton::clicked, this,
             Guarded(m_report, [this] { m_panel->read({RecordKind::Interface, 0}); }));
     connect(m_ui->ButtonWriteInterface, &QPushButton::clicked, this, Guarded(m_report, [this] {
+        // Another program's edit reaches the page before its write.
+        m_model.recheck();
         m_panel->write([this](const WorkingFile::Snapshot &stored) { return shownRecord(stored); });
     }));
 }
@@ -70,30 +83,34 @@ void InterfacePage::refreshCaptions()
     m_ui->LabelBaudrate485->setText(Word(Words::BaudRateQvr, m_language.current()));
     m_ui->ApdStatusLightInterface->setLanguage(m_language.current());
     m_ui->ButtonReadInterface->setAccessibleName(Word(Words::ReadInterface, m_language.current()));
+    RetranslateMissing(this, m_language.current());
 }
 
 void InterfacePage::shown()
 {
     ensureBuilt();
+    load();
+}
+
+void InterfacePage::followFile()
+{
+    if (isBuilt())
+        load();
+}
+
+void InterfacePage::load()
+{
     const std::array<RadioGroup *, 4> groups = this->groups();
-    // Showing never changes a value the file holds: a value that fits no
-    // item shows no selection and stays as it is. Only keys missing from
-    // the file are stored, once, at the page's first show.
-    const QString missing = QStringLiteral("\n");
-    int values[4] = {-1, -1, -1, -1};
-    bool absent[4] = {};
-    const RecordId id{RecordKind::Interface, 0};
-    const QString section = ConfigLayout::section(id);
+    // Showing never changes the file: a value that fits no item shows no
+    // selection, a key the file lacks shows as missing, and both stay as
+    // they are.
+    QStringList values;
+    const QString section = ConfigLayout::section({RecordKind::Interface, 0});
     const QStringList keys = ConfigLayout::keys(RecordKind::Interface);
     try {
-        const WorkingFile::Snapshot stored = m_session.file().snapshot();
-        for (int i = 0; i < 4; ++i) {
-            const QString text = stored.read(section, keys.at(i), missing);
-            absent[i] = text == missing;
-            const int value = ConfigLayout::interfaceIndex(absent[i] ? ConfigLayout::fileDefault(id, keys.at(i)) : text);
-            if (value >= 0 && value < groups[i]->items().size())
-                values[i] = value;
-        }
+        const WorkingFile::Snapshot stored = m_model.snapshot();
+        for (int i = 0; i < 4; ++i)
+            values << m_unstored.value(keys.at(i), WorkingFileModel::value(stored, section, keys.at(i)));
     } catch (const FileError &) {
         m_loading = true;
         for (RadioGroup *group : groups)
@@ -102,41 +119,36 @@ void InterfacePage::shown()
         throw;
     }
     m_loading = true;
-    for (int i = 0; i < 4; ++i)
-        groups[i]->setItemIndex(values[i]);
-    m_loading = false;
-    if (m_missingStored)
-        return;
-    m_missingStored = true;
     for (int i = 0; i < 4; ++i) {
-        // A file that cannot take it is no reason to complain while merely showing.
-        try {
-            if (absent[i])
-                m_session.file().write(section, keys.at(i), QString::number(values[i]));
-        } catch (const FileError &) {
-        }
+        const int value = values.at(i).isNull() ? -1 : ConfigLayout::interfaceIndex(values.at(i));
+        groups[i]->setItemIndex(value >= 0 && value < groups[i]->items().size() ? value : -1);
+        MarkMissing(groups[i], section, keys.at(i), values.at(i).isNull(), m_language.current());
     }
+    m_loading = false;
 }
 
-void InterfacePage::storeChoice(const QString &key, int index)
+void InterfacePage::storeChoice(RadioGroup *group, const QString &key)
 {
-    // A reply's record is in the file already, exactly as it came; what a
-    // load shows came from the file.
-    if (index < 0 || m_showingRecord || m_loading)
+    // What a load shows came from the file.
+    const int index = group->itemIndex();
+    if (index < 0 || m_loading)
         return;
-    m_session.file().write(ConfigLayout::section({RecordKind::Interface, 0}), key, QString::number(index));
+    const QString section = ConfigLayout::section({RecordKind::Interface, 0});
+    MarkMissing(group, section, key, false, m_language.current());
+    // Until the file takes it, the choice is what the page shows and sends.
+    m_unstored.insert(key, QString::number(index));
+    m_model.store(section, key, QString::number(index));
+    m_unstored.remove(key);
 }
 
 Record InterfacePage::shownRecord(const WorkingFile::Snapshot &stored) const
 {
-    const std::array<RadioGroup *, 4> groups = this->groups();
+    // Every choice is in the file once made: what goes out is the file's
+    // record as it is now. A key the file lacks stays missing, and the
+    // write is refused naming it.
     Record record = Record::fromFile(stored, {RecordKind::Interface, 0}, m_session.features());
-    for (int i = 0; i < 4; ++i) {
-        // A group without a selection would send "-1": the stored value goes instead.
-        const int shown = groups[i]->itemIndex();
-        if (shown >= 0)
-            record.values[i].second = QString::number(shown);
-    }
+    for (auto &[key, value] : record.values)
+        value = m_unstored.value(key, value);
     return record;
 }
 
@@ -146,15 +158,7 @@ void InterfacePage::recordStored(const Record &record, bool)
     if (record.kind != RecordKind::Interface || !isBuilt())
         return;
     m_panel->setConfirmed(true);
-    const std::array<RadioGroup *, 4> groups = this->groups();
-    // The groups show the reply up to a field that is no digit; that field
-    // is reported by the session.
-    m_showingRecord = true;
-    for (int i = 0; i < 4 && i < record.values.size(); ++i) {
-        const QString v = record.values.at(i).second;
-        if (v.size() != 1 || !v.at(0).isDigit() || v.at(0).unicode() > '9')
-            break;
-        groups[i]->setItemIndex(v.toInt());
-    }
-    m_showingRecord = false;
+    // The record is in the file as it came: a field that is no digit shows
+    // no selection and is reported by the session.
+    followFile();
 }

@@ -7,6 +7,7 @@
 #include "gui/LazyPage.h"
 #include "gui/WindowLanguage.h"
 
+#include <QHash>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -15,6 +16,7 @@ class ErrorReport;
 class GatewaySession;
 class RadioGroup;
 class RecordPanel;
+class WorkingFileModel;
 
 namespace Ui {
 class TabSheetInterface;
@@ -24,11 +26,14 @@ class InterfacePage : public LazyPage
 {
     Q_OBJECT
 public:
-    InterfacePage(GatewaySession &session, const ErrorReport &report, const WindowLanguage &language, QWidget *parent = nullptr);
+    InterfacePage(GatewaySession &session, WorkingFileModel &model, const ErrorReport &report,
+                  const WindowLanguage &language, QWidget *parent = nullptr);
     ~InterfacePage() override;
 
     void shown() override;
     void refreshCaptions();
+    // Shows the file as it is now, after a change from elsewhere.
+    void followFile();
 
 protected:
     void build() override;
@@ -37,17 +42,21 @@ protected:
 private:
     // The four groups, in the order of the interface record's fields.
     std::array<RadioGroup *, 4> groups() const;
-    void storeChoice(const QString &key, int index);
-    // The interface record with the groups' choices in it.
+    // Shows the file's values; a key the file lacks as missing.
+    void load();
+    void storeChoice(RadioGroup *group, const QString &key);
+    // The interface record as the file holds it now, with a choice the file
+    // refused in it.
     Record shownRecord(const WorkingFile::Snapshot &stored) const;
     void recordStored(const Record &record, bool duringRun);
 
     GatewaySession &m_session;
+    WorkingFileModel &m_model;
     const ErrorReport &m_report;
     const WindowLanguage &m_language;
     std::unique_ptr<Ui::TabSheetInterface> m_ui;
     std::unique_ptr<RecordPanel> m_panel;
     bool m_loading = false;
-    bool m_showingRecord = false;
-    bool m_missingStored = false;
+    // Choices the file refused to store, by key.
+    QHash<QString, QString> m_unstored;
 };

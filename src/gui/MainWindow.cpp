@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
 #include "core/TransferRun.h"
+#include "core/WorkingFileModel.h"
 #include "texts/ErrorTexts.h"
 #include "texts/Texts.h"
 #include "gui/Announcement.h"
@@ -65,6 +66,7 @@ constexpr int TabWidthWithMonitor = 115;
 MainWindow::MainWindow(const QString &programFolder, std::unique_ptr<Port> port, QWidget *parent)
     : QMainWindow(parent), m_programFolder(programFolder),
       m_session(std::make_unique<GatewaySession>(m_file, std::move(port))),
+      m_model(std::make_unique<WorkingFileModel>(m_file)),
       m_ui(std::make_unique<Ui::TFormMain>())
 {
     // Fonts are set before the controls exist: setting them afterwards would
@@ -136,10 +138,10 @@ void MainWindow::createPages()
 {
     GatewaySession &session = *m_session;
     m_firstPage = new FirstPage(session, m_errorReport, m_language, m_programFolder + QStringLiteral("ports/"));
-    m_pointsPage = new PointsPage(session, m_errorReport, m_language);
-    m_interfacePage = new InterfacePage(session, m_errorReport, m_language);
-    m_printerPage = new PrinterPage(session, m_errorReport, m_language);
-    m_saveLoadPage = new SaveLoadPage(session, m_errorReport, m_language);
+    m_pointsPage = new PointsPage(session, *m_model, m_errorReport, m_language);
+    m_interfacePage = new InterfacePage(session, *m_model, m_errorReport, m_language);
+    m_printerPage = new PrinterPage(session, *m_model, m_errorReport, m_language);
+    m_saveLoadPage = new SaveLoadPage(session, *m_model, m_errorReport, m_language);
     m_monitorPage = new MonitorPage(m_errorReport);
     m_pages->addTab(m_firstPage, Phrase(Phrases::AppCaption));
     m_pages->addTab(m_pointsPage, Word(Words::ConfigurationTab, Language::German));
@@ -260,12 +262,14 @@ void MainWindow::firstShow()
     updateClock();
     m_firstPage->showVersion(m_session->versionText());
 
-    m_file.setPath(m_programFolder + QString::fromLatin1(IniBaseName));
+    m_model->setPath(m_programFolder + QString::fromLatin1(IniBaseName));
     int language = 0;
     try {
         // Copies left by a write that was killed before it finished.
         RemoveStaleTemporaryFiles(m_file.path());
         CreateDefaultIniFile(m_file.path());
+        // Watched as the file it is now.
+        m_model->setPath(m_file.path());
         bool ok = false;
         const int stored = m_file.read(QLatin1String(ConfigLayout::LanguageSection), QLatin1String(ConfigLayout::LanguageKey),
                                        QLatin1String(ConfigLayout::LanguageInitial)).toInt(&ok);

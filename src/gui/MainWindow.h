@@ -6,6 +6,7 @@
 
 #include "core/GatewaySession.h"
 #include "core/WorkingFile.h"
+#include "core/WorkingFileModel.h"
 #include "gui/AboutLinks.h"
 #include "gui/ErrorReport.h"
 #include "gui/MonitorPage.h"
@@ -58,6 +59,7 @@ public:
 
     GatewaySession &session() { return *m_session; }
     WorkingFile &workingFile() { return m_file; }
+    WorkingFileModel &workingFileModel() { return *m_model; }
     QString programFolder() const { return m_programFolder; }
 
     // 0 German, 1 English, as the language switch counts.
@@ -118,6 +120,8 @@ private:
     QString m_programFolder;
     WorkingFile m_file;
     std::unique_ptr<GatewaySession> m_session;
+    // Every page shows and edits the working file through it.
+    std::unique_ptr<WorkingFileModel> m_model;
     std::unique_ptr<Ui::TFormMain> m_ui;
     PageControl *m_pages = nullptr;
     FirstPage *m_firstPage = nullptr;

@@ -5,11 +5,13 @@
 #include "core/GatewaySession.h"
 #include "core/IniFile.h"
 #include "core/WorkingFile.h"
+#include "core/WorkingFileModel.h"
 #include "texts/Texts.h"
 #include "gui/ErrorReport.h"
 #include "gui/Fonts.h"
 #include "gui/Language.h"
 #include "gui/RecordPanel.h"
+#include "gui/ShownValues.h"
 #include "gui/StatusLight.h"
 #include "gui/TextFieldGuard.h"
 #include "gui/UpDown.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <array>
 
@@ -65,11 +68,21 @@ int wrapStep(int p, bool next, int count)
 
 } // namespace
 
-PointsPage::PointsPage(GatewaySession &session, const ErrorReport &report, const WindowLanguage &language, QWidget *parent)
-    : LazyPage("TabSheet2", parent), m_session(session), m_report(report), m_language(language), m_ui(std::make_unique<Ui::TabSheet2>())
+PointsPage::PointsPage(GatewaySession &session, WorkingFileModel &model, const ErrorReport &report,
+                       const WindowLanguage &language, QWidget *parent)
+    : LazyPage("TabSheet2", parent), m_session(session), m_model(model), m_report(report), m_language(language),
+      m_ui(std::make_unique<Ui::TabSheet2>())
 {
     connect(&m_session, &GatewaySession::recordStored, this,
             Guarded(m_report, [this](const Record &record, bool duringRun) { recordStored(record, duringRun); }));
+    connect(&m_model, &WorkingFileModel::changed, this, Guarded(m_report, [this] {
+        // A file that cannot be read leaves the page empty; it is said when
+        // the user next acts on it, not on every change of the disk.
+        try {
+            followFile();
+        } catch (const FileError &) {
+        }
+    }));
 }
 
 void PointsPage::build()
@@ -101,6 +114,8 @@ void PointsPage::build()
     connect(m_ui->ButtonKonfigurationLesen, &QPushButton::clicked, this,
             Guarded(m_report, [this] { m_pointsPanel->read({RecordKind::Points, shownAddress()}); }));
     connect(m_ui->ButtonKonfigurationSchreiben, &QPushButton::clicked, this, Guarded(m_report, [this] {
+        // Another program's edit reaches the page before its write.
+        m_model.recheck();
         m_pointsPanel->write([this](const WorkingFile::Snapshot &stored) { return shownPoints(stored); });
     }));
 
@@ -108,13 +123,13 @@ void PointsPage::build()
     connect(m_ui->UpDown2, &UpDown::clicked, this,
             Guarded(m_report, [this](UpDown::Button b) { stepProduct(b == UpDown::Button::Next); }));
     connect(m_ui->ComboBox1, &QComboBox::activated, this, Guarded(m_report, [this] { storeProductQuality(); }));
-    connect(m_ui->Edit5, &QLineEdit::textChanged, this, [this] { m_nameEdited = true; });
-    connect(m_ui->Edit5, &QLineEdit::textEdited, this, [this] { m_nameTyped = true; });
-    new TextFieldGuard(m_ui->Edit5, ConfigLayout::fieldWidth(RecordKind::Product, ConfigLayout::productNameKey()), [this] { RunGuarded(m_report, [this] { storeProductName(); }); });
+    new TextFieldGuard(m_ui->Edit5, ConfigLayout::fieldWidth(RecordKind::Product, ConfigLayout::productNameKey()),
+                       [this] { RunGuarded(m_report, [this] { storeTypedName(); }); });
     m_productPanel = std::make_unique<RecordPanel>(m_session, m_report, m_language, m_ui->StatusLightProdukt);
     connect(m_ui->Button2, &QPushButton::clicked, this,
             Guarded(m_report, [this] { m_productPanel->read({RecordKind::Product, m_product}); }));
     connect(m_ui->Button5, &QPushButton::clicked, this, Guarded(m_report, [this] {
+        m_model.recheck();
         m_productPanel->write([this](const WorkingFile::Snapshot &stored) { return shownProduct(stored); });
     }));
 }
@@ -152,6 +167,7 @@ void PointsPage::refreshCaptions()
         rows[k - 1].quality->setAccessibleName(Word(Tag::ProductQuality, language) + u' ' + QString::number(k));
         rows[k - 1].edv->setAccessibleName(Word(Tag::EdvNumber, language) + u' ' + QString::number(k));
     }
+    RetranslateMissing(this, language);
     m_ui->StatusLightQualitaet->setLanguage(language);
     m_ui->StatusLightProdukt->setLanguage(language);
     // The page has two read/write pairs and two lights with one caption
@@ -232,14 +248,12 @@ void PointsPage::loadAddress(int address)
     const auto rows = pointRows(*m_ui);
     // Everything is read before anything is shown: a file that cannot be
     // read leaves no list showing a value that did not come from it.
-    QStringList quality, edv;
+    QStringList values;
     try {
-        const WorkingFile::Snapshot stored = m_session.file().snapshot();
+        const WorkingFile::Snapshot stored = m_model.snapshot();
         for (int k = 1; k <= ConfigLayout::pointCount(f); ++k) {
-            const QString q = ConfigLayout::pointKey(k, false);
-            const QString e = ConfigLayout::pointKey(k, true);
-            quality << stored.read(section, q, ConfigLayout::fileDefault(id, q));
-            edv << stored.read(section, e, ConfigLayout::fileDefault(id, e));
+            for (const bool edv : {false, true})
+                values << WorkingFileModel::value(stored, section, ConfigLayout::pointKey(k, edv));
         }
     } catch (const FileError &) {
         for (const PointRow &row : rows) {
@@ -250,20 +264,50 @@ void PointsPage::loadAddress(int address)
         clearProductGroup();
         throw;
     }
-    for (int k = 1; k <= quality.size(); ++k) {
-        selectItem(rows[k - 1].quality, quality.at(k - 1));
-        selectItem(rows[k - 1].edv, edv.at(k - 1));
+    const Language language = m_language.current();
+    for (int k = 1; k <= values.size() / 2; ++k) {
+        for (const bool edv : {false, true}) {
+            QComboBox *box = edv ? rows[k - 1].edv : rows[k - 1].quality;
+            const QString key = ConfigLayout::pointKey(k, edv);
+            const QString value = m_unstored.value({section, key}, values.at(2 * (k - 1) + (edv ? 1 : 0)));
+            selectItem(box, value);
+            MarkMissing(box, section, key, value.isNull(), language);
+        }
     }
     m_pointsStale = false;
     loadProductGroup();
+}
+
+void PointsPage::followFile()
+{
+    // A question open about the name answers for this change too.
+    if (!isBuilt() || m_following)
+        return;
+    m_following = true;
+    const auto done = qScopeGuard([this] { m_following = false; });
+    if (m_ui->Edit5->isModified()) {
+        const QString section = ConfigLayout::section({RecordKind::Product, m_product});
+        const QString key = ConfigLayout::productNameKey();
+        const QString now = WorkingFileModel::value(m_model.snapshot(), section, key);
+        if (now != m_shownName) {
+            if (!AskReplaceTyping(this, section, key, m_ui->Edit5->text(), now, m_language.current())) {
+                // Asked once for this value: the typing stays, and is stored
+                // over it when the field is left.
+                m_shownName = now;
+            } else {
+                m_ui->Edit5->setModified(false);
+            }
+        }
+    }
+    loadAddress(shownAddress());
 }
 
 void PointsPage::stepAddress(bool next)
 {
     ensureBuilt();
     // The arrows never take the focus, so the name field is not left by
-    // pressing them; the load below would replace a pending name.
-    storePendingName();
+    // pressing them; the load below would replace a typed name.
+    storeTypedName();
     const int p = wrapStep(shownAddress() + 1, next, m_session.features().addressCount);
     m_address = p - 1;
     m_ui->Label59->setText(QString(QLatin1Char(AddressChars[m_address])));
@@ -273,9 +317,19 @@ void PointsPage::stepAddress(bool next)
 
 void PointsPage::storePointChoice(int point, bool edv)
 {
-    const QComboBox *box = pointList(point, edv);
-    m_session.file().write(ConfigLayout::section({RecordKind::Points, shownAddress()}),
-                           ConfigLayout::pointKey(point, edv), box->currentText());
+    QComboBox *box = pointList(point, edv);
+    const QString section = ConfigLayout::section({RecordKind::Points, shownAddress()});
+    const QString key = ConfigLayout::pointKey(point, edv);
+    MarkMissing(box, section, key, false, m_language.current());
+    storeChoice(section, key, box->currentText());
+}
+
+void PointsPage::storeChoice(const QString &section, const QString &key, const QString &value)
+{
+    // Until the file takes it, the choice is what the page shows and sends.
+    m_unstored.insert({section, key}, value);
+    m_model.store(section, key, value);
+    m_unstored.remove({section, key});
 }
 
 void PointsPage::loadProductGroup()
@@ -287,50 +341,60 @@ void PointsPage::loadProductGroup()
     const QString nameKey = ConfigLayout::productNameKey();
     QString quality, name;
     try {
-        const WorkingFile::Snapshot stored = m_session.file().snapshot();
-        quality = stored.read(section, qualityKey, ConfigLayout::fileDefault(id, qualityKey));
-        name = stored.read(section, nameKey, ConfigLayout::shownDefault(id, nameKey));
+        const WorkingFile::Snapshot stored = m_model.snapshot();
+        quality = WorkingFileModel::value(stored, section, qualityKey);
+        name = WorkingFileModel::value(stored, section, nameKey);
     } catch (const FileError &) {
         clearProductGroup();
         throw;
     }
+    const Language language = m_language.current();
+    quality = m_unstored.value({section, qualityKey}, quality);
     selectItem(m_ui->ComboBox1, quality);
-    TextFieldGuard::show(m_ui->Edit5, name);
-    m_nameTyped = false;
+    MarkMissing(m_ui->ComboBox1, section, qualityKey, quality.isNull(), language);
+    // A name typed and not yet stored stays; the user was asked about a change.
+    if (!m_ui->Edit5->isModified()) {
+        const QString unstored = m_unstored.value({section, nameKey});
+        TextFieldGuard::show(m_ui->Edit5, unstored.isNull() ? name : unstored);
+        m_ui->Edit5->setModified(!unstored.isNull());
+        MarkMissing(m_ui->Edit5, section, nameKey, name.isNull() && unstored.isNull(), language);
+    }
+    m_shownName = name;
     m_productStale = false;
 }
 
 void PointsPage::clearProductGroup()
 {
     m_ui->ComboBox1->setCurrentIndex(-1);
-    TextFieldGuard::show(m_ui->Edit5, QString());
     // An empty name that the file did not give is nothing to store.
-    m_nameEdited = false;
-    m_nameTyped = false;
+    TextFieldGuard::show(m_ui->Edit5, QString());
+    m_ui->Edit5->setModified(false);
     m_productStale = true;
 }
 
-void PointsPage::storePendingName()
+void PointsPage::storeTypedName()
 {
-    if (!m_nameEdited)
+    if (!isBuilt() || !m_ui->Edit5->isModified())
         return;
-    if (m_nameTyped) {
-        // A refused write ends the step, so the typed name stays on screen.
-        storeProductName();
-        return;
+    const QString section = ConfigLayout::section({RecordKind::Product, m_product});
+    const QString key = ConfigLayout::productNameKey();
+    // Another program's edit of the name is asked about before it is overwritten.
+    if (!m_following) {
+        m_model.recheck();
+        if (!m_ui->Edit5->isModified())
+            return;
     }
-    // The shown name came from the file or its default, not from the user:
-    // a file that cannot be written must not keep the user from browsing.
-    try {
-        storeProductName();
-    } catch (const FileError &) {
-    }
+    // A refused write ends the step, so the typed name stays on screen.
+    storeChoice(section, key, m_ui->Edit5->text());
+    m_ui->Edit5->setModified(false);
+    m_shownName = m_ui->Edit5->text();
+    MarkMissing(m_ui->Edit5, section, key, false, m_language.current());
 }
 
 void PointsPage::stepProduct(bool next)
 {
     ensureBuilt();
-    storePendingName();
+    storeTypedName();
     m_product = wrapStep(m_product, next, m_session.features().productCount);
     m_ui->Label50->setText(QString::number(m_product));
     m_ui->UpDown2->setValue(m_product, 1, m_session.features().productCount);
@@ -339,45 +403,30 @@ void PointsPage::stepProduct(bool next)
 
 void PointsPage::storeProductQuality()
 {
-    m_session.file().write(ConfigLayout::section({RecordKind::Product, m_product}),
-                           ConfigLayout::productQualityKey(), m_ui->ComboBox1->currentText());
-}
-
-void PointsPage::storeProductName()
-{
-    m_session.file().write(ConfigLayout::section({RecordKind::Product, m_product}),
-                           ConfigLayout::productNameKey(), m_ui->Edit5->text());
-    m_nameEdited = false;
-    m_nameTyped = false;
+    const QString section = ConfigLayout::section({RecordKind::Product, m_product});
+    MarkMissing(m_ui->ComboBox1, section, ConfigLayout::productQualityKey(), false, m_language.current());
+    storeChoice(section, ConfigLayout::productQualityKey(), m_ui->ComboBox1->currentText());
 }
 
 Record PointsPage::shownPoints(const WorkingFile::Snapshot &stored)
 {
-    const RecordId id{RecordKind::Points, shownAddress()};
-    Record record = Record::fromFile(stored, id, m_session.features());
-    const int points = ConfigLayout::pointCount(m_session.features());
-    for (int k = 1; k <= points; ++k) {
-        for (const bool edv : {false, true}) {
-            // A list without a selection would shift every later field: it
-            // sends the stored value, as the write-all run would.
-            const QString shown = pointList(k, edv)->currentText();
-            if (!shown.isEmpty())
-                record.setValue(ConfigLayout::pointKey(k, edv), shown);
-        }
-    }
+    // Every choice is in the file once made: what goes out is the file's
+    // record as it is now, never a list's older value. A key the file
+    // lacks stays missing, and the write is refused naming it.
+    Record record = Record::fromFile(stored, {RecordKind::Points, shownAddress()}, m_session.features());
+    for (auto &[key, value] : record.values)
+        value = m_unstored.value({record.section, key}, value);
     return record;
 }
 
 Record PointsPage::shownProduct(const WorkingFile::Snapshot &stored)
 {
-    // A group left empty by a failed load shows nothing to send: load it now,
-    // unless the user has typed a name since.
-    if (m_productStale && !m_nameTyped)
-        loadProductGroup();
     Record record = Record::fromFile(stored, {RecordKind::Product, m_product}, m_session.features());
-    if (!m_ui->ComboBox1->currentText().isEmpty())
-        record.setValue(ConfigLayout::productQualityKey(), m_ui->ComboBox1->currentText());
-    record.setValue(ConfigLayout::productNameKey(), m_ui->Edit5->text());
+    for (auto &[key, value] : record.values)
+        value = m_unstored.value({record.section, key}, value);
+    // A name typed and not stored (the focus is still in the field).
+    if (m_ui->Edit5->isModified())
+        record.setValue(ConfigLayout::productNameKey(), m_ui->Edit5->text());
     return record;
 }
 

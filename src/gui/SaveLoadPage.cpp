@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "core/TransferRun.h"
 #include "core/WorkingFile.h"
+#include "core/WorkingFileModel.h"
 #include "texts/ErrorTexts.h"
 #include "texts/Texts.h"
 #include "gui/Announcement.h"
@@ -86,8 +87,10 @@ QString WithIniExtension(const QString &path)
     return path + QStringLiteral(".ini");
 }
 
-SaveLoadPage::SaveLoadPage(GatewaySession &session, const ErrorReport &report, const WindowLanguage &language, QWidget *parent)
-    : LazyPage("TabSheet3", parent), m_session(session), m_report(report), m_language(language), m_ui(std::make_unique<Ui::TabSheet3>())
+SaveLoadPage::SaveLoadPage(GatewaySession &session, WorkingFileModel &model, const ErrorReport &report,
+                           const WindowLanguage &language, QWidget *parent)
+    : LazyPage("TabSheet3", parent), m_session(session), m_model(model), m_report(report), m_language(language),
+      m_ui(std::make_unique<Ui::TabSheet3>())
 {
     TransferRun &run = m_session.run();
     connect(&run, &TransferRun::started, this, [this](int total) { runStarted(total); });
@@ -174,7 +177,7 @@ void SaveLoadPage::openClicked()
         return;
     }
     // The chosen file becomes the working file; the pages read it when shown.
-    m_session.file().setPath(path);
+    m_model.setPath(path);
     m_ui->LabelIniName2->setFullText(path);
 }
 
@@ -200,7 +203,7 @@ void SaveLoadPage::writeAllClicked()
     if (!check)
         return;
     if (check->vouchedFor()) {
-        m_session.startRun(TransferRun::Kind::WriteAll);
+        startWrite(file, *check, {});
         return;
     }
     m_writeAfterRead = true;
@@ -234,27 +237,47 @@ std::optional<WriteCheck> SaveLoadPage::checkForWrite(WorkingFile::Snapshot &fil
 
 void SaveLoadPage::compareThenWrite(const QList<Record> &gateway)
 {
-    // The file as it is now: the pages may have stored values while the
-    // gateway was read.
-    WorkingFile::Snapshot file;
-    const std::optional<WriteCheck> check = checkForWrite(file);
-    if (!check)
-        return;
-    const WriteComparison comparison = CompareWrite(file, m_session.features(), *check, gateway);
     const Language language = m_language.current();
     ensureBuilt();
-    bool agreed = true;
-    if (!comparison.changesNothing()) {
-        SetWrappedText(m_ui->Label5, ComparisonSummaryText(comparison, language));
+    bool comparedAgain = false;
+    for (;;) {
+        // The file as it is now: the pages may have stored values while the
+        // gateway was read.
+        WorkingFile::Snapshot file;
+        const std::optional<WriteCheck> check = checkForWrite(file);
+        if (!check)
+            return;
+        const WriteComparison comparison = CompareWrite(file, m_session.features(), *check, gateway);
+        if (comparison.changesNothing()) {
+            startWrite(file, *check, gateway);
+            return;
+        }
+        const QString summary = ComparisonSummaryText(comparison, language);
+        SetWrappedText(m_ui->Label5, comparedAgain ? Word(Words::ComparedAgain, language) + u' ' + summary : summary);
         WriteComparisonDialog dialog(comparison, gateway, language, this);
-        agreed = dialog.exec() == QDialog::Accepted;
+        if (comparedAgain)
+            dialog.setNote(Word(Words::ComparedAgain, language));
+        const bool agreed = dialog.exec() == QDialog::Accepted;
+        // The link may have gone while the question was open.
+        if (!agreed || m_session.state() != GatewaySession::State::Online) {
+            SetWrappedText(m_ui->Label5, Word(Words::WriteDeclined, language));
+            return;
+        }
+        // What the list showed is what goes out: a file changed while it was
+        // open is compared again.
+        m_session.writer().flush();
+        if (m_model.file().snapshot().content() == file.content()) {
+            startWrite(file, *check, gateway);
+            return;
+        }
+        comparedAgain = true;
     }
-    // The link may have gone while the question was open.
-    if (!agreed || m_session.state() != GatewaySession::State::Online) {
-        SetWrappedText(m_ui->Label5, Word(Words::WriteDeclined, language));
-        return;
-    }
-    m_session.startRun(TransferRun::Kind::WriteAll, gateway);
+}
+
+void SaveLoadPage::startWrite(const WorkingFile::Snapshot &file, const WriteCheck &check, const QList<Record> &gateway)
+{
+    m_skipped = check.skipped;
+    m_session.startRun(TransferRun::Kind::WriteAll, gateway, file);
 }
 
 void SaveLoadPage::showCutCount()
@@ -269,6 +292,7 @@ void SaveLoadPage::showCutCount()
 
 void SaveLoadPage::runStarted(int total)
 {
+    m_runStarted = true;
     m_notTaken.clear();
     m_cutVerdict.clear();
     ensureBuilt();
@@ -304,7 +328,9 @@ void SaveLoadPage::runFinished(const RunResult &result)
 {
     ensureBuilt();
     const TransferRun &run = m_session.run();
-    const QString text = RunResultText(result, m_language.current());
+    const Language language = m_language.current();
+    QString text = RunResultText(result, language);
+    const bool started = std::exchange(m_runStarted, false);
     // A read-all cut short leaves new values beside old ones: say how many.
     // A store refused as the run ends takes its record back only after the
     // run's end is reported: the count is said again once the stores of the
@@ -320,6 +346,17 @@ void SaveLoadPage::runFinished(const RunResult &result)
             Announce(m_ui->Label5);
         }, Qt::QueuedConnection);
     } else {
+        if (run.kind() == TransferRun::Kind::WriteAll) {
+            const QStringList skipped = std::exchange(m_skipped, {});
+            const bool sentAll = result.ok() || result.outcome == RunResult::Outcome::NotTaken;
+            // Requests went out, but not all of them: the gateway holds some
+            // of the file's values beside its own.
+            if (!sentAll && started)
+                text = TwoSentences(text, Word(Words::MayHoldPart, language).arg(m_session.file().path()));
+            // What the firmware has no place for is named, as a note.
+            else if (sentAll && !skipped.isEmpty())
+                text += u'\n' + SkippedRecordsText(skipped, language);
+        }
         SetWrappedText(m_ui->Label5, text);
         Announce(m_ui->Label5);
     }

@@ -18,6 +18,7 @@
 
 class ErrorReport;
 class GatewaySession;
+class WorkingFileModel;
 struct RunResult;
 
 namespace Ui {
@@ -35,7 +36,8 @@ class SaveLoadPage : public LazyPage
 {
     Q_OBJECT
 public:
-    SaveLoadPage(GatewaySession &session, const ErrorReport &report, const WindowLanguage &language, QWidget *parent = nullptr);
+    SaveLoadPage(GatewaySession &session, WorkingFileModel &model, const ErrorReport &report,
+                 const WindowLanguage &language, QWidget *parent = nullptr);
     ~SaveLoadPage() override;
 
     void shown() override;
@@ -68,10 +70,14 @@ private:
     std::optional<WriteCheck> checkForWrite(WorkingFile::Snapshot &file);
     // After the comparison read: the write-all with `gateway` standing for
     // the keys the file lacks, at once when it changes nothing, else once
-    // the user agrees.
+    // the user agrees. What is sent is the file as compared; a file changed
+    // while the question was open is compared and asked about again.
     void compareThenWrite(const QList<Record> &gateway);
+    // Starts the write-all of `file` as checked.
+    void startWrite(const WorkingFile::Snapshot &file, const WriteCheck &check, const QList<Record> &gateway);
 
     GatewaySession &m_session;
+    WorkingFileModel &m_model;
     const ErrorReport &m_report;
     const WindowLanguage &m_language;
     FileChooser m_chooser;
@@ -84,6 +90,11 @@ private:
     // The verdict of the read-all cut short that the result line shows;
     // null while none is shown.
     QString m_cutVerdict;
+    // The write-all under way: records of the file the firmware has no
+    // place for, named once it ends.
+    QStringList m_skipped;
+    // Set once the run under way sent its first request.
+    bool m_runStarted = false;
     // The run button that had the focus when its run started: the focus
     // waits on the progress bar while the button is disabled, and returns.
     QPointer<QWidget> m_focusReturn;

@@ -103,6 +103,7 @@ WriteComparisonDialog::WriteComparisonDialog(const WriteComparison &comparison, 
     m_ui->setupUi(this);
     setWindowTitle(Phrase(Phrases::AppCaption));
     const QString summary = ComparisonSummaryText(comparison, language);
+    m_summary = summary;
     m_ui->LabelSummary->setText(summary);
     const QStringList reasons = WhyComparedLines(comparison.check, language);
     m_ui->LabelReasons->setText(reasons.join(u'\n'));
@@ -122,6 +123,11 @@ WriteComparisonDialog::WriteComparisonDialog(const WriteComparison &comparison, 
 }
 
 WriteComparisonDialog::~WriteComparisonDialog() = default;
+
+void WriteComparisonDialog::setNote(const QString &note)
+{
+    m_ui->LabelSummary->setText(note + u'\n' + m_summary);
+}
 
 QTableWidget *WriteComparisonDialog::table() const
 {

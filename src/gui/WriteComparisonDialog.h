@@ -29,6 +29,8 @@ public:
     ~WriteComparisonDialog() override;
 
     QTableWidget *table() const;
+    // A line above the summary (a comparison made again).
+    void setNote(const QString &note);
 
 private:
     void fillTable(const WriteComparison &comparison, const QList<Record> &gateway, Language language);
@@ -37,4 +39,5 @@ private:
     void fitToScreen();
 
     std::unique_ptr<Ui::WriteComparison> m_ui;
+    QString m_summary;
 };

@@ -132,7 +132,6 @@ constexpr PhraseRow<CliPhrases> CliPhraseRows[] = {
     {CliPhrases::BadSeconds, "--%1 takes a number of seconds above 0 and up to %2, not '%3'"},
     // files
     {CliPhrases::FileTooLarge, "%1: is not a configuration file (larger than %2 KiB)"},
-    {CliPhrases::Utf16File, "%1: is UTF-16 text, not a configuration file (save it as UTF-8 or Windows-1252)"},
     {CliPhrases::BinaryFile, "%1: is not a configuration file (binary content%2)"},
     {CliPhrases::PerhapsUtf16, ", perhaps UTF-16"},
     {CliPhrases::WrittenByAnother, "%1 is being written by another velmora-cli%2"},

@@ -36,7 +36,6 @@ enum class CliPhrases {
     BadSeconds,
     // files
     FileTooLarge,
-    Utf16File,
     BinaryFile,
     PerhapsUtf16,
     WrittenByAnother,

@@ -103,6 +103,9 @@ QString ValueProblemText(const ValueProblem &p, Language language)
     case Misfit::TypedAsUtf8:
         reason = Word(Words::TypedAsUtf8, language).arg(QuotedValue(QString::fromUtf8(Cp1252::encode(p.value))));
         break;
+    case Misfit::NotOffered:
+        reason = Word(Words::NotOffered, language).arg(p.form == ValueForm::PrinterModel ? 3 : 5);
+        break;
     }
     return QStringLiteral("[%1] %2: %3 %4").arg(p.section, p.key, QuotedValue(p.value), reason);
 }
@@ -128,6 +131,15 @@ QStringList WhyComparedLines(const WriteCheck &check, Language language)
             lines << Word(Words::ReadCutShortAfter, language).arg(check.recordedRecords);
         else
             lines << Word(Words::ReadCutShort, language);
+    } else if (!check.recordedFirmware.isEmpty() && !check.firmwareDiffers()
+               && check.recordedRecords != check.firmwareRecords) {
+        // A firmware named over another's read, or a count lost.
+        lines << (check.recordedRecords < 0
+                      ? Word(Words::RecordsNotCounted, language)
+                      : Word(Words::RecordsDiffer, language)
+                            .arg(check.recordedRecords)
+                            .arg(check.gatewayFirmware)
+                            .arg(check.firmwareRecords));
     }
     if (check.missing.size() == 1)
         lines << Word(Words::LacksOneValue, language);
@@ -195,6 +207,13 @@ QStringList ComparisonColumnTexts(Language language)
 {
     return {Word(Words::SectionColumn, language), Word(Words::KeyColumn, language),
             Word(Words::VelmoraColumn, language), Word(Words::FileColumn, language), Word(Words::NoteColumn, language)};
+}
+
+QString ReplaceTypingText(const QString &section, const QString &key, const QString &typed, const QString &stored,
+                          Language language)
+{
+    return Word(Words::ReplaceTyping, language)
+        .arg(section, key, stored.isNull() ? Word(Words::ComparisonMissing, language) : stored, typed);
 }
 
 QString DoubtReasonText(const ValueProblem &doubt, Language language)

@@ -43,6 +43,10 @@ QString ComparisonLineText(const ValueDifference &change, Language language);
 // The comparison table's column headers: section, key, the Velmora's value,
 // the file's value, a note.
 QStringList ComparisonColumnTexts(Language language);
+// The question whether another program's edit of a value replaces the
+// user's typing of it not yet stored (a missing key's value is null).
+QString ReplaceTypingText(const QString &section, const QString &key, const QString &typed, const QString &stored,
+                          Language language);
 // What a warning says of its value, the value itself left out:
 // "ist nicht zweistellig (00 bis 99)".
 QString DoubtReasonText(const ValueProblem &doubt, Language language);

@@ -157,6 +157,12 @@ constexpr TextRow<Words> WordRows[] = {
     {Words::NoLockFolder, {"Kein privater Ordner für die Sperrdatei gefunden (XDG_RUNTIME_DIR, %1, Cache-Ordner).", "No private folder for the lock file found (XDG_RUNTIME_DIR, %1, cache folder)."}},
     {Words::LockFileFailed, {"Die Sperrdatei %1 kann nicht angelegt werden.", "The lock file %1 cannot be created."}},
     {Words::MoreErrors, {"Danach %1 weitere Fehler, die letzten:", "Then %1 more errors, the last of them:"}},
+    {Words::ReplaceTyping, {"Die Konfigurationsdatei wurde von einem anderen Programm geändert: [%1] %2 ist jetzt „%3“. Ihre Eingabe „%4“ verwerfen und den Wert der Datei zeigen?", "The configuration file was changed by another program: [%1] %2 is now “%3”. Discard your typing “%4” and show the file's value?"}},
+    {Words::ComparedAgain, {"Die Konfigurationsdatei wurde geändert, während die Frage offen war; sie wurde neu verglichen.", "The configuration file changed while the question was open; it has been compared again."}},
+    {Words::MayHoldPart, {"Der Velmora kann einen Teil von %1 enthalten.", "The Velmora may hold part of %1."}},
+    {Words::RecordsDiffer, {"Sie nennt %1 gelesene Datensätze, Firmware %2 hat %3.", "It names %1 records read; firmware %2 has %3."}},
+    {Words::RecordsNotCounted, {"Sie nennt nicht, wie viele Datensätze gelesen wurden.", "It does not say how many records were read."}},
+    {Words::NotOffered, {"liegt außerhalb der angebotenen Werte (0 bis %1); er wird gesendet, wie er ist", "is outside the values offered (0 to %1); it is sent as it is"}},
 };
 
 static_assert(RowsInOrder(WordRows, 0), "one row for each identifier, in its order");

@@ -175,6 +175,12 @@ enum class Words {
     NoLockFolder,
     LockFileFailed,
     MoreErrors,
+    ReplaceTyping,
+    ComparedAgain,
+    MayHoldPart,
+    RecordsDiffer,
+    RecordsNotCounted,
+    NotOffered,
     Count, // the number of identifiers, no text
 };
 

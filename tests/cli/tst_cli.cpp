@@ -109,7 +109,9 @@ void writeState(const QString &file, const Expected &state, const QString &firmw
         interface.append({key, state("INTERFACE", key)});
     WriteIniValues(file, "INTERFACE", interface);
     if (!firmware.isEmpty())
-        WriteIniValues(file, "SOURCE", {{"Firmware", firmware}, {"Complete", "yes"}});
+        WriteIniValues(file, "SOURCE", {{"Firmware", firmware}, {"Complete", "yes"},
+                                        {"Records", QString::number(ConfigLayout::records(
+                                                        *ConfigLayout::featuresOfVersion(firmware)).size())}});
 }
 
 // A read stamps its time into [SOURCE] Date, so two reads of the same
@@ -346,7 +348,7 @@ private slots:
         QTest::newRow("no edit") << "311" << QStringList() << QByteArray() << "no value of %1 changed";
         QTest::newRow("three values") << "311" << QStringList{"QVR3/EDV1=08", "PRODUKT2/Name=Pils", "PRINTER/Head=Brauerei Nord"}
                                       << QByteArray() << "3 values of %1 changed";
-        QTest::newRow("a key deleted") << "311" << QStringList() << QByteArray("Name=     Sim 5\r\n") << "1 value of %1 changed";
+        QTest::newRow("a key deleted") << "311" << QStringList() << QByteArray("Name=Sim 5\r\n") << "1 value of %1 changed";
         // The read leaves the records the firmware lacks alone.
         QTest::newRow("beyond the firmware") << "106" << QStringList{"QVR20/EDV1=08", "QVR3/EDV1=08"} << QByteArray()
                                              << "1 value of %1 changed";
@@ -472,7 +474,7 @@ private slots:
         const Result r = cli.run(arguments);
         QCOMPARE(r.status, 1);
         QCOMPARE(r.out.split('\n').filter("[").join('\n'),
-                 QStringLiteral("[PRODUKT3] Name: sent \"Weizen\", gateway has \"     Sim 3\""));
+                 QStringLiteral("[PRODUKT3] Name: sent \"Weizen\", gateway has \"Sim 3\""));
         QVERIFY2(r.err.contains("COM7"), qPrintable(r.err));
         QVERIFY(cli.simulatorSaw("C1D02Simulierte Kopfzeile" + QByteArray(20, ' ')));
         QCOMPARE(bytesOf(file), before);
@@ -724,7 +726,7 @@ private slots:
         QTest::newRow("clean") << clean << QStringList() << 0 << "";
         QTest::newRow("broken") << broken << QStringList() << 1
                                 << "[QVR0] Qualitaet1: \"123\" is not two characters\n"
-                                   "[PRINTER] Modell: \"7\" is not a printer model from 0 to 3\n";
+                                   "warning: [PRINTER] Modell: \"7\" is outside the values offered (0 to 3); it is sent as it is\n";
         // Refused as write refuses it: standard error, status 2.
         QTest::newRow("empty") << QByteArray() << QStringList() << 2
                                << "velmora-cli: %1 holds no settings of the Velmora; nothing to check\n";
@@ -744,9 +746,9 @@ private slots:
                                               "write would compare %1 with a gateway of firmware 1.06 first\n";
         // The verdict write would give: written as it stands only for the
         // firmware the file was completely read from, in either form.
-        const QByteArray read311 = clean + "[SOURCE]\r\nFirmware=3.11\r\nComplete=yes\r\n";
+        const QByteArray read311 = clean + "[SOURCE]\r\nFirmware=3.11\r\nComplete=yes\r\nRecords=46\r\n";
         QTest::newRow("read from 3.11, for 311") << read311 << QStringList{"--firmware", "311"} << 0 << "";
-        QTest::newRow("read from 311, for 3.11") << QByteArray(clean + "[SOURCE]\r\nFirmware=311\r\n")
+        QTest::newRow("read from 311, for 3.11") << QByteArray(clean + "[SOURCE]\r\nFirmware=311\r\nComplete=yes\r\nRecords=46\r\n")
                                                  << QStringList{"--firmware", "3.11"} << 0 << "";
         QTest::newRow("read from 3.11, for 3.10") << read311 << QStringList{"--firmware", "3.10"} << 1
             << "note: The configuration was read from firmware 3.11; the Velmora has firmware 3.10.\n"
@@ -756,6 +758,17 @@ private slots:
         QTest::newRow("read cut short") << cut << QStringList{"--firmware", "3.11"} << 1
             << "note: The read that made it was cut short (45 records stored).\n"
                "write would compare %1 with a gateway of firmware 3.11 first\n";
+        // A [SOURCE] whose count is not the firmware's vouches for nothing:
+        // a read of another firmware with its name edited, or no count.
+        QTest::newRow("count of another firmware")
+            << QByteArray(clean + "[SOURCE]\r\nFirmware=3.11\r\nComplete=yes\r\nRecords=37\r\n")
+            << QStringList{"--firmware", "3.11"} << 1
+            << "note: It names 37 records read; firmware 3.11 has 46.\n"
+               "write would compare %1 with a gateway of firmware 3.11 first\n";
+        QTest::newRow("no count") << QByteArray(clean + "[SOURCE]\r\nFirmware=3.11\r\nComplete=yes\r\n")
+                                  << QStringList{"--firmware", "3.11"} << 1
+                                  << "note: It does not say how many records were read.\n"
+                                     "write would compare %1 with a gateway of firmware 3.11 first\n";
         QByteArray lacksEdv1 = read311;
         lacksEdv1.replace("[QVR8]\r\nQualitaet1=01\r\n", "[QVR8]\r\n");
         lacksEdv1.replace("[QVR8]\r\n", "[QVR8]\r\nQualitaet1=01\r\n");
@@ -819,8 +832,21 @@ private slots:
             << "[INTERFACE] BaudrateRS232: \"3\" -> \"x\"\n";
         QTest::newRow("values as the gateway holds them")
             << QByteArray("[INTERFACE]\nBaudrateRS232=03\n[PRODUKT4]\nName=\"  Super  \"\n[PRINTER]\nModell=1\nHead=\"  Tor 3 \"\n")
-            << QByteArray("[INTERFACE]\nBaudrateRS232=3\n[PRODUKT4]\nName=\"   Super  \"\n[PRINTER]\nModell=01\nHead=Tor 3\n")
+            << QByteArray("[INTERFACE]\nBaudrateRS232=3\n[PRODUKT4]\nName=\"   Super  \"\n[PRINTER]\nModell=01\nHead=\"  Tor 3\"\n")
             << 0 << "";
+        // A header's own blanks go on the wire: a centred header differs
+        // from the same words left-aligned.
+        QTest::newRow("a header's own blanks")
+            << QByteArray("[PRINTER]\nHead=\"  Tor 3\"\n") << QByteArray("[PRINTER]\nHead=Tor 3\n") << 1
+            << "[PRINTER] Head: \"  Tor 3\" -> \"Tor 3\"\n";
+        // UTF-16 text is read as the window reads it.
+        const QString weizen = QStringLiteral("[PRODUKT4]\r\nName=Weizenbräu\r\n");
+        QByteArray utf16le("\xFF\xFE");
+        for (const QChar c : weizen)
+            utf16le += QByteArray(1, char(c.unicode() & 0xFF)) + char(c.unicode() >> 8);
+        QTest::newRow("UTF-16 as UTF-8") << weizen.toUtf8() << utf16le << 0 << "";
+        QTest::newRow("UTF-16 differs") << QByteArray("[PRODUKT4]\nName=Pils\n") << utf16le << 1
+                                        << "[PRODUKT4] Name: \"Pils\" -> \"Weizenbräu\"\n";
         QTest::newRow("keys no record has")
             << QByteArray("; one\n[Site]\nA=1\n[QVR30]\nEDV1=1\n") << QByteArray("[Site]\nA=2\n") << 0 << "";
         QTest::newRow("values differ")
@@ -1163,12 +1189,9 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("reason");
         const QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
-        const QByteArray utf16("\xFF\xFE[\0Q\0V\0R\0" "3\0]\0", 14);
         QTest::newRow("binary, read") << "x.png" << binary << "read" << "is not a configuration file (binary content, perhaps UTF-16)";
         QTest::newRow("binary, write") << "x.png" << binary << "write" << "is not a configuration file (binary content, perhaps UTF-16)";
         QTest::newRow("binary, diff") << "x.png" << binary << "diff" << "is not a configuration file (binary content, perhaps UTF-16)";
-        QTest::newRow("UTF-16, read") << "u.ini" << utf16 << "read" << "is UTF-16 text, not a configuration file (save it as UTF-8 or Windows-1252)";
-        QTest::newRow("UTF-16, diff") << "u.ini" << utf16 << "diff" << "is UTF-16 text, not a configuration file (save it as UTF-8 or Windows-1252)";
         QTest::newRow("folder, read") << "d.ini" << QByteArray("<dir>") << "read" << "is a folder, not a configuration file";
         QTest::newRow("folder, backup") << "d.ini" << QByteArray("<dir>") << "backup" << "is a folder, not a configuration file";
         QTest::newRow("missing, write") << "none.ini" << QByteArray() << "write" << "cannot be read: No such file or directory";
@@ -1855,7 +1878,7 @@ private slots:
         QTest::newRow("values differ")
             << "311" << QStringList{"PRODUKT3/Name/Weizen", "QVR2/EDV4/77", "PRINTER/Modell/01"} << 1
             << "[QVR2] EDV4: \"" + simEdv(2, 4) + "\" -> \"77\"\n"
-               "[PRODUKT3] Name: \"     Sim 3\" -> \"Weizen\"\n"
+               "[PRODUKT3] Name: \"Sim 3\" -> \"Weizen\"\n"
                "[PRINTER] Modell: \"02\" -> \"01\"\n";
         QTest::newRow("records the firmware lacks are not compared")
             << "106" << QStringList{"QVR20/EDV1/55", "QVR3/EDV7/55", "PRODUKT15/Name/Pils", "INTERFACE/BaudrateRS232/1"} << 0 << "";

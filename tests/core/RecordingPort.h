@@ -14,6 +14,8 @@
 #include <QList>
 #include <QTimer>
 
+#include <functional>
+
 #include <cerrno>
 
 class RecordingPort : public Port
@@ -32,6 +34,9 @@ public:
     int silentAfter = -1; // leaves the request with this index unanswered
     int lostAt = -1;      // the device goes away while the request with this index is written
     int points = 4;       // per address, as the tool assumes until a version reply
+    // When set, answers every request in place of the fixed records: a
+    // simulated gateway that takes writes and echoes what it then holds.
+    std::function<QByteArray(const QByteArray &command)> gateway;
 
     bool open(const QString &devicePath, PortFailure *reason) override
     {
@@ -63,6 +68,11 @@ public:
         if (written.size() - 1 == silentAfter)
             return;
         const QByteArray c = frame.mid(1, frame.indexOf('<') - 1);
+        if (gateway) {
+            if (const QByteArray record = gateway(c); !record.isEmpty())
+                reply(record);
+            return;
+        }
         // A write is answered with its echo, as a gateway that took it.
         if (c.mid(1, 1) == "1" && echoWrites)
             reply("c" + c.mid(2));

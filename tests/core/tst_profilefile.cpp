@@ -134,8 +134,13 @@ void TestProfileFile::writeValue_data()
                                              << QByteArray("[S]\r\na=1\r\nk=v\r\n[T]\r\n[S]\r\nk=1\r\n");
     QTest::newRow("cr and lf in value") << QByteArray("[S]\r\nk=1\r\n") << QByteArray("S") << QByteArray("k") << QByteArray("a\r\nb\rc\nd")
                                         << QByteArray("[S]\r\nk=a  b c d\r\n");
-    QTest::newRow("value as given") << QByteArray() << QByteArray("S") << QByteArray("k") << QByteArray(" \"q\" ")
-                                    << QByteArray("[S]\r\nk= \"q\" \r\n");
+    // A value that reading would change is quoted: reading gives it back.
+    QTest::newRow("blanks at the ends quoted") << QByteArray() << QByteArray("S") << QByteArray("k") << QByteArray(" \"q\" ")
+                                               << QByteArray("[S]\r\nk=\" \"q\" \"\r\n");
+    QTest::newRow("own quotes quoted") << QByteArray() << QByteArray("S") << QByteArray("k") << QByteArray("'q'")
+                                       << QByteArray("[S]\r\nk=\"'q'\"\r\n");
+    QTest::newRow("inner blanks as given") << QByteArray() << QByteArray("S") << QByteArray("k") << QByteArray("a \"q\" b")
+                                           << QByteArray("[S]\r\nk=a \"q\" b\r\n");
     QTest::newRow("bom alone") << Utf8Bom << QByteArray("S") << QByteArray("k") << QByteArray("v")
                                << QByteArray(Utf8Bom + "[S]\r\nk=v\r\n");
     QTest::newRow("bom kept on replace") << QByteArray(Utf8Bom + "[S]\r\nk=1\r\n") << QByteArray("s") << QByteArray("k") << QByteArray("v")

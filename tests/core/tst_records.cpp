@@ -68,11 +68,17 @@ private slots:
         QTest::newRow("header of 41") << printer << "Head" << QString(41, u'x') << int(Misfit::Form) << false;
         QTest::newRow("model 3") << printer << "Modell" << "3" << -1 << false;
         QTest::newRow("model 03") << printer << "Modell" << "03" << -1 << false;
-        QTest::newRow("model 4") << printer << "Modell" << "4" << int(Misfit::Form) << false;
+        // A model or index beyond what the pages offer fits its field: a
+        // gateway may hold it and gets it back as it was.
+        QTest::newRow("model 4") << printer << "Modell" << "4" << -1 << true;
+        QTest::newRow("model 99") << printer << "Modell" << "99" << -1 << true;
+        QTest::newRow("model 100") << printer << "Modell" << "100" << int(Misfit::Form) << false;
+        QTest::newRow("model x") << printer << "Modell" << "x" << int(Misfit::Form) << false;
         QTest::newRow("interface 5") << interface << "BaudrateRS232" << "5" << -1 << false;
         QTest::newRow("interface 03") << interface << "BaudrateRS485" << "03" << -1 << false;
         QTest::newRow("interface blank 3") << interface << "BaudrateRS485" << " 3" << -1 << false;
-        QTest::newRow("interface 6") << interface << "BaudrateRS232" << "6" << int(Misfit::Form) << false;
+        QTest::newRow("interface 6") << interface << "BaudrateRS232" << "6" << -1 << true;
+        QTest::newRow("interface 10") << interface << "BaudrateRS232" << "10" << int(Misfit::Form) << false;
         QTest::newRow("interface -1") << interface << "BaudrateRS232" << "-1" << int(Misfit::Form) << false;
         QTest::newRow("interface +3") << interface << "BaudrateRS232" << "+3" << int(Misfit::Form) << false;
         QTest::newRow("interface empty") << interface << "BaudrateRS232" << "" << int(Misfit::Form) << false;
@@ -125,7 +131,7 @@ private slots:
         QTest::newRow("1.06 points") << "1.06" << "cZB" + four << "QVR11" << fourValues << "C1ZB" + four << QByteArray("C0ZB");
         QTest::newRow("1.06 points of five") << "1.06" << "cZB" + five << "" << QStringList() << QByteArray() << QByteArray("C0ZB");
         QTest::newRow("1.06 product") << "1.06" << QByteArray("cP0712    Weizen") << "PRODUKT7"
-                                      << QStringList{"Qualitaet=12", "Name=    Weizen"} << QByteArray("C1P0712    Weizen")
+                                      << QStringList{"Qualitaet=12", "Name=Weizen"} << QByteArray("C1P0712    Weizen")
                                       << QByteArray("C0P07");
         QTest::newRow("1.06 printer") << "1.06" << "cD03" + header << "PRINTER" << QStringList{"Modell=03", "Head=Kasse 1"}
                                       << "C1D03" + header << QByteArray("C0D");
@@ -142,11 +148,16 @@ private slots:
         QTest::newRow("3.10 points") << "3.10" << "cZN" + five << "QVR23" << fiveValues << "C1ZN" + five << QByteArray("C0ZN");
         QTest::newRow("3.10 points of four") << "3.10" << "cZN" + four << "" << QStringList() << QByteArray() << QByteArray("C0ZN");
         QTest::newRow("3.10 points of ten") << "3.10" << "cZN" + ten << "" << QStringList() << QByteArray() << QByteArray("C0ZN");
-        // The header is stored without its blanks and control characters at
-        // both ends, and sent filled with blanks.
-        QTest::newRow("3.10 header trimmed") << "3.10" << "cD01" + QByteArray("  Tor 3\t").leftJustified(40, ' ')
-                                             << "PRINTER" << QStringList{"Modell=01", "Head=Tor 3"}
-                                             << "C1D01" + QByteArray("Tor 3").leftJustified(40, ' ') << QByteArray("C0D");
+        // The header is stored without the blanks that fill it, with its own,
+        // and sent as it came.
+        QTest::newRow("3.10 header centred") << "3.10" << "cD01" + QByteArray("  Tor 3").leftJustified(40, ' ')
+                                             << "PRINTER" << QStringList{"Modell=01", "Head=  Tor 3"}
+                                             << "C1D01" + QByteArray("  Tor 3").leftJustified(40, ' ') << QByteArray("C0D");
+        // A control character in a header is no record of the layout.
+        QTest::newRow("3.10 header with a tab") << "3.10" << "cD01" + QByteArray("Tor 3\t").leftJustified(40, ' ')
+                                                << "" << QStringList() << QByteArray() << QByteArray("C0D");
+        QTest::newRow("3.10 header with NUL") << "3.10" << "cD01" + QByteArray("Tor\0003", 5).leftJustified(40, ' ')
+                                              << "" << QStringList() << QByteArray() << QByteArray("C0D");
         QTest::newRow("3.10 product of 15") << "3.10" << QByteArray("cP1512 Weizen") << "" << QStringList() << QByteArray()
                                             << QByteArray("C0P15");
 
@@ -239,10 +250,10 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("held");
-        QTest::newRow("name right-aligned") << int(RecordKind::Product) << "Name" << "Pils" << "      Pils";
-        QTest::newRow("name's own blanks kept") << int(RecordKind::Product) << "Name" << "  Super  " << "   Super  ";
+        QTest::newRow("name right-aligned") << int(RecordKind::Product) << "Name" << "      Pils" << "Pils";
+        QTest::newRow("name's own blanks kept") << int(RecordKind::Product) << "Name" << "  Super  " << "Super  ";
         QTest::newRow("model in two digits") << int(RecordKind::Printer) << "Modell" << "1" << "01";
-        QTest::newRow("header trimmed") << int(RecordKind::Printer) << "Head" << "  Tor 3 \t" << "Tor 3";
+        QTest::newRow("header's own blanks kept") << int(RecordKind::Printer) << "Head" << "  Tor 3 " << "  Tor 3";
         QTest::newRow("interface as its digit") << int(RecordKind::Interface) << "BaudrateRS232" << "03" << "3";
         QTest::newRow("quality as it is") << int(RecordKind::Points) << "EDV1" << " 7" << " 7";
     }
@@ -287,7 +298,14 @@ private slots:
         QTest::addColumn<int>("missing");
         const QByteArray complete = DefaultIniContent() + Complete311;
         QTest::newRow("complete read") << complete << "3.11" << true << 0;
-        QTest::newRow("firmware as a number") << DefaultIniContent() + "[SOURCE]\r\nFirmware=311\r\n" << "3.11" << true << 0;
+        QTest::newRow("firmware as a number") << DefaultIniContent() + "[SOURCE]\r\nFirmware=311\r\nComplete=yes\r\nRecords=46\r\n" << "3.11" << true << 0;
+        // Only Complete=yes and the firmware's number of records vouch.
+        QTest::newRow("no Complete") << DefaultIniContent() + "[SOURCE]\r\nFirmware=3.11\r\nRecords=46\r\n" << "3.11"
+                                     << false << 0;
+        QTest::newRow("no count") << DefaultIniContent() + "[SOURCE]\r\nFirmware=3.11\r\nComplete=yes\r\n" << "3.11"
+                                  << false << 0;
+        QTest::newRow("count of another firmware")
+            << DefaultIniContent() + "[SOURCE]\r\nFirmware=3.11\r\nComplete=yes\r\nRecords=37\r\n" << "3.11" << false << 0;
         QTest::newRow("no source") << DefaultIniContent() << "3.11" << false << 0;
         QTest::newRow("other firmware") << complete << "3.10" << false << 0;
         QByteArray cut = complete;
@@ -300,11 +318,13 @@ private slots:
         typed.replace("Name=Produkt  5", "Name=Gr\xC3\xBC" "n");
         typed.replace("Head=Deutsche Brantel", "Head=K\xF6ln");
         QTest::newRow("typed as UTF-8 in Windows-1252") << typed << "3.11" << false << 0;
+        // The tool's own mark says what was read or typed there is meant.
+        QTest::newRow("marked Windows-1252 by the tool") << typed + "Encoding=windows-1252\r\n" << "3.11" << true << 0;
         QByteArray utf8 = complete;
         utf8.replace("Name=Produkt  5", "Name=Gr\xC3\xBC" "n");
         QTest::newRow("a UTF-8 file") << utf8 << "3.11" << true << 0;
         // The keys of points 5 to 10 are no keys of a 4-point gateway.
-        QTest::newRow("1.06 file for 1.06") << QByteArray(complete).replace("Firmware=3.11", "Firmware=1.06")
+        QTest::newRow("1.06 file for 1.06") << QByteArray(complete).replace("Firmware=3.11", "Firmware=1.06").replace("Records=46", "Records=27")
                                             << "1.06" << true << 0;
     }
     void whichFilesAreVouchedFor()

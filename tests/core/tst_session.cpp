@@ -389,16 +389,19 @@ private slots:
         goOnline("311");
         replyStored(ProductReply(7, 12, "Pilsen"));
         QCOMPARE(stored("PRODUKT7", "Qualitaet"), QStringLiteral("12"));
-        QVERIFY(bytesOf(ini()).contains("[PRODUKT7]\r\nQualitaet=12\r\nName=    Pilsen\r\n"));
+        QVERIFY(bytesOf(ini()).contains("[PRODUKT7]\r\nQualitaet=12\r\nName=Pilsen\r\n"));
 
         replyStored(PrinterReply(2, ""));
         QCOMPARE(stored("PRINTER", "Modell"), QStringLiteral("02"));
         QCOMPARE(stored("PRINTER", "Head"), QString());
+        // The header keeps its own blanks, quoted in the file.
         replyStored(PrinterReply(3, "  Zapfhaus M\xfcller"));
-        QCOMPARE(stored("PRINTER", "Head"), QStringLiteral("Zapfhaus Müller"));
-        // Control characters in the header are trimmed, not refused.
+        QCOMPARE(stored("PRINTER", "Head"), QStringLiteral("  Zapfhaus Müller"));
+        QVERIFY(bytesOf(ini()).contains("Head=\"  Zapfhaus M\xfcller\"\r\n"));
+        // A header with control characters is no record: never stored.
         replyStored(PrinterReply(1, "\x01Kopf\t"));
-        QCOMPARE(stored("PRINTER", "Head"), QStringLiteral("Kopf"));
+        QCOMPARE(stored("PRINTER", "Modell"), QStringLiteral("03"));
+        QCOMPARE(stored("PRINTER", "Head"), QStringLiteral("  Zapfhaus Müller"));
 
         replyStored("cI4125");
         for (auto [key, value] : {std::pair{"BaudrateRS232", "4"}, {"ParameterRS232", "1"},
@@ -434,7 +437,7 @@ private slots:
         for (int n = 1; n <= 20; ++n) {
             const QString section = QStringLiteral("PRODUKT%1").arg(n);
             QCOMPARE(stored(section, "Qualitaet"), QString::number(rounds + 10));
-            QCOMPARE(stored(section, "Name"), QStringLiteral("R%1").arg(rounds));
+            QCOMPARE(stored(section, "Name").trimmed(), QStringLiteral("R%1").arg(rounds));
         }
         QCOMPARE(m_session->writer().replaces(), 1);
         QVERIFY(m_errors.isEmpty());
@@ -1057,7 +1060,7 @@ private slots:
                                                << int(M::Form) << "";
         QTest::newRow("header of 41 characters") << "PRINTER" << "Head" << QString(41, u'h') << int(F::Header)
                                                  << int(M::Form) << "";
-        QTest::newRow("printer model out of range") << "PRINTER" << "Modell" << "7" << int(F::PrinterModel)
+        QTest::newRow("printer model of three digits") << "PRINTER" << "Modell" << "107" << int(F::PrinterModel)
                                                     << int(M::Form) << "";
         QTest::newRow("baud index of two digits") << "INTERFACE" << "BaudrateRS232" << "12" << int(F::InterfaceIndex)
                                                   << int(M::Form) << "";

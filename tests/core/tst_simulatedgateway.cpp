@@ -11,6 +11,8 @@
 #include "core/Records.h"
 #include "core/WorkingFile.h"
 
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -75,7 +77,11 @@ private slots:
             QCOMPARE(parsed(gateway.answer(ReadRequest(id)), &read), Record::Reply::Valid);
             QVERIFY2(read.id() == id, qPrintable(section));
             QVERIFY2(read.badField.isNull(), qPrintable(section));
-            QCOMPARE(read.values, heldBy(gateway, id, ConfigLayout::pointCount(features)));
+            // As stored: without the blanks that fill a field.
+            IniValues held = heldBy(gateway, id, ConfigLayout::pointCount(features));
+            for (auto &[key, value] : held)
+                value = ConfigLayout::receivedForm(*ConfigLayout::field(id.kind, key), value);
+            QCOMPARE(read.values, held);
 
             const Record sent = Record::fromFile(file, id, features);
             QVERIFY2(sent.problems().isEmpty(), qPrintable(section));
@@ -91,6 +97,87 @@ private slots:
             QCOMPARE(again.values, echo.values);
             QCOMPARE(again.values, heldBy(gateway, id, ConfigLayout::pointCount(features)));
         }
+    }
+
+    // Random gateway states, with blanks at either end of names and the
+    // header, quotes of their own, and models and indexes beyond what the
+    // pages offer: every record read into a file and written back from it
+    // sends exactly the bytes that were read, and no value compares as a
+    // change.
+    void readThenWrittenSendsTheBytesRead_data()
+    {
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<quint32>("seed");
+        for (const int firmware : {106, 208, 311}) {
+            for (quint32 seed = 1; seed <= 8; ++seed)
+                QTest::addRow("%d, seed %u", firmware, seed) << firmware << seed;
+        }
+    }
+    void readThenWrittenSendsTheBytesRead()
+    {
+        QFETCH(int, firmware);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const QByteArray letters("abcXYZ019 -.\"'\xE4\xF6\xDF");
+        const auto text = [&](int length) {
+            QByteArray out;
+            for (int i = 0; i < length; ++i)
+                out += letters.at(random.bounded(int(letters.size())));
+            return out;
+        };
+        // `width` characters: words placed left, right, centred or nowhere.
+        const auto placed = [&](int width) {
+            const QByteArray words = text(random.bounded(width + 1)).trimmed();
+            const int before = random.bounded(width - int(words.size()) + 1);
+            return (QByteArray(before, ' ') + words).leftJustified(width, ' ');
+        };
+        const auto twoChars = [&] {
+            const int kind = random.bounded(3);
+            return kind == 0 ? GatewaySim::two(random.bounded(100)) : kind == 1 ? " " + text(1) : text(2);
+        };
+        GatewaySim::Gateway gateway;
+        gateway.firmware = firmware;
+        for (int a = 0; a < 36; ++a) {
+            for (int k = 0; k < 10; ++k) {
+                gateway.quality[a][k] = twoChars();
+                gateway.edv[a][k] = twoChars();
+            }
+        }
+        for (int m = 1; m <= 20; ++m) {
+            gateway.productQuality[m] = twoChars();
+            gateway.productName[m] = placed(10);
+        }
+        gateway.printerModel = GatewaySim::two(random.bounded(100));
+        gateway.printerHead = placed(40);
+        gateway.interface.clear();
+        for (int i = 0; i < 4; ++i)
+            gateway.interface += char('0' + random.bounded(10));
+
+        const FirmwareFeatures features = FeaturesForVersion(firmware);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("read.ini"));
+        QList<Record> read;
+        IniRecords records;
+        for (const RecordId &id : ConfigLayout::records(features)) {
+            Record record;
+            const QByteArray reply = gateway.answer(ReadRequest(id));
+            QCOMPARE(Record::fromReply(BuildRequestFrame(reply) + "\r\n", features, &record), Record::Reply::Valid);
+            read << record;
+            records.append({record.section, record.values});
+        }
+        WorkingFile::storeRecords(path, records);
+        const WorkingFile::Snapshot file = WorkingFile(path).snapshot();
+        for (const Record &record : read) {
+            const Record sent = Record::fromFile(file, record.id(), features);
+            QVERIFY2(sent.problems().isEmpty(), qPrintable(record.section));
+            const QByteArray reply = gateway.answer(ReadRequest(record.id()));
+            QCOMPARE(sent.toRequest(), "C1" + reply.mid(1));
+        }
+        const QList<ValueDifference> differences = ValuesNotHeld(file, features, {}, read);
+        QVERIFY2(differences.isEmpty(),
+                 qPrintable(differences.isEmpty() ? QString()
+                                                  : differences.first().section + u' ' + differences.first().key + u' '
+                                                        + differences.first().first + u'|' + differences.first().second));
     }
 };
 

@@ -28,7 +28,7 @@ class TestTransferRun : public QObject
 
     static RunSettings settings()
     {
-        return RunSettings{FeaturesForVersion(311), QStringLiteral("3.11"), QStringLiteral("COM7"), {}};
+        return RunSettings{FeaturesForVersion(311), QStringLiteral("3.11"), QStringLiteral("COM7"), {}, std::nullopt};
     }
 
     // The gateway's answer to `request`, as the session hands it on.

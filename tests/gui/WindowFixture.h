@@ -5,6 +5,8 @@
 
 #include "ReplyBuilders.h"
 
+#include "core/ConfigLayout.h"
+#include "core/Firmware.h"
 #include "core/IniFile.h"
 #include "core/RecordingPort.h"
 #include "gui/ErrorReport.h"
@@ -56,7 +58,8 @@ struct WindowFixture
         QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Append));
         const bool lineEnded = file.size() == 0 || (file.seek(file.size() - 1) && file.read(1) == "\n");
         file.write((lineEnded ? QByteArray() : QByteArray("\r\n")) + "[SOURCE]\r\nFirmware=" + version.left(1) + '.'
-                   + version.mid(1) + "\r\nComplete=yes\r\n");
+                   + version.mid(1) + "\r\nComplete=yes\r\nRecords="
+                   + QByteArray::number(ConfigLayout::records(FeaturesForVersion(version.toInt())).size()) + "\r\n");
     }
 
     // Builds the window on the folder as it is and shows it (first-show

@@ -244,52 +244,67 @@ private slots:
         QVERIFY(f->errors.isEmpty());
     }
 
-    void missingNameStoredWithDefaultOnNextStep()
+    // A key the file lacks is shown as missing on every page, never as the
+    // value of a new file, and showing, stepping or leaving it stores nothing.
+    void missingKeysShowAsMissingAndStayMissing()
     {
         writeIni("[PRODUKT7]\r\nQualitaet=07\r\n");
         start();
-        showPage(f->window->pointsPage());
-        arrow("UpDown2", true, 6);
-        QCOMPARE(child<QLineEdit>(QStringLiteral("Edit5"))->text(), QStringLiteral("Produkt 7"));
-        QCOMPARE(stored("PRODUKT7", "Name"), QStringLiteral("<missing>"));
-        arrow("UpDown2", true);
-        QCOMPARE(stored("PRODUKT7", "Name"), QStringLiteral("Produkt 7"));
-    }
-
-    void fileWithoutKeysShowsDefaults()
-    {
-        writeIni(QByteArray());
-        start();
+        const QByteArray before = fileBytes();
         showPage(f->window->pointsPage());
         showPage(f->window->pointsPage());
         QCOMPARE(child<QLabel>(QStringLiteral("LabelIniName1"))->text(), iniPath());
         QVERIFY(child<StatusLight>(QStringLiteral("StatusLightQualitaet"))->lit());
         QVERIFY(child<StatusLight>(QStringLiteral("StatusLightProdukt"))->lit());
-        const char *quality[] = {"ComboBox10", "ComboBox11", "ComboBox12", "ComboBox13"};
-        const char *edv[] = {"ComboBox14", "ComboBox15", "ComboBox16", "ComboBox17"};
-        for (int k = 0; k < 4; ++k) {
-            QCOMPARE(child<QComboBox>(QLatin1String(quality[k]))->currentText(), QStringLiteral("0%1").arg(k + 1));
-            QCOMPARE(child<QComboBox>(QLatin1String(edv[k]))->currentText(), QStringLiteral("0%1").arg(k + 1));
-        }
-        // Before the firmware version is known only points 1 to 4 are read.
-        for (const char *name : {"ComboBox2", "ComboBox3", "ComboBoxQualityZP6", "ComboBoxEdvZP10"})
-            QCOMPARE(child<QComboBox>(QLatin1String(name))->currentIndex(), -1);
+        const auto missing = [this](const char *name, const QString &described) {
+            auto *control = child<QWidget>(QLatin1String(name));
+            if (auto *box = qobject_cast<QComboBox *>(control))
+                QCOMPARE(box->currentIndex(), -1);
+            else if (auto *edit = qobject_cast<QLineEdit *>(control))
+                QCOMPARE(edit->text(), QString());
+            else
+                QCOMPARE(qobject_cast<RadioGroup *>(control)->itemIndex(), -1);
+            QCOMPARE(control->accessibleDescription(), described);
+        };
+        missing("ComboBox10", QStringLiteral("[QVR0] Qualitaet1: fehlt"));
+        missing("ComboBox17", QStringLiteral("[QVR0] EDV4: fehlt"));
+        missing("ComboBox1", QStringLiteral("[PRODUKT1] Qualitaet: fehlt"));
+        missing("Edit5", QStringLiteral("[PRODUKT1] Name: fehlt"));
         for (const char *name : {"ComboBox10", "ComboBoxEdvZP10", "ComboBox1"})
             QCOMPARE(child<QComboBox>(QLatin1String(name))->count(), 99);
-        QCOMPARE(child<QComboBox>(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("01"));
-        QCOMPARE(child<QLineEdit>(QStringLiteral("Edit5"))->text(), QStringLiteral("Produkt 1"));
+
+        // Stepping to the product the file holds shows its quality, its
+        // missing name empty; stepping on, and through the name field,
+        // stores no name.
+        arrow("UpDown2", true, 6);
+        QCOMPARE(child<QComboBox>(QStringLiteral("ComboBox1"))->currentText(), QStringLiteral("07"));
+        QCOMPARE(child<QComboBox>(QStringLiteral("ComboBox1"))->accessibleDescription(), QString());
+        missing("Edit5", QStringLiteral("[PRODUKT7] Name: fehlt"));
+        child<QLineEdit>(QStringLiteral("Edit5"))->setFocus();
+        child<QComboBox>(QStringLiteral("ComboBox1"))->setFocus();
+        arrow("UpDown2", true);
+        arrow("UpDown3", true);
 
         showPage(f->window->printerPage());
-        QCOMPARE(child<QComboBox>(QStringLiteral("cbDruckerModell"))->currentText(), QStringLiteral("unbekannt"));
-        QCOMPARE(child<QLineEdit>(QStringLiteral("eKopfzeiledrucker"))->text(), QStringLiteral("Deutsche Brantel"));
+        missing("cbDruckerModell", QStringLiteral("[PRINTER] Modell: fehlt"));
+        missing("eKopfzeiledrucker", QStringLiteral("[PRINTER] Head: fehlt"));
+        child<QLineEdit>(QStringLiteral("eKopfzeiledrucker"))->setFocus();
+        child<QComboBox>(QStringLiteral("cbDruckerModell"))->setFocus();
 
         showPage(f->window->interfacePage());
         for (const char *name : {"RadioGroupBaudrateRS232", "RadioGroupParameterRS232",
                                  "RadioGroupBaudrateRS485", "RadioGroupParameterRS485"})
-            QCOMPARE(child<RadioGroup>(QLatin1String(name))->itemIndex(), 3);
-        // Only the interface page's first show stores anything.
-        QCOMPARE(fileBytes(), QByteArray("[INTERFACE]\r\nBaudrateRS232=3\r\nParameterRS232=3\r\n"
-                                         "BaudrateRS485=3\r\nParameterRS485=3\r\n"));
+            missing(name, QStringLiteral("[INTERFACE] %1: fehlt").arg(QLatin1String(name).mid(10)));
+        QCOMPARE(fileBytes(), before);
+        // The description follows the window's language.
+        f->window->setLanguage(1);
+        missing("RadioGroupBaudrateRS232", QStringLiteral("[INTERFACE] BaudrateRS232: is missing"));
+        showPage(f->window->pointsPage());
+
+        // A choice makes the key a value like any other.
+        auto *box = child<QComboBox>(QStringLiteral("ComboBox10"));
+        choose(box, QStringLiteral("12"));
+        QCOMPARE(box->accessibleDescription(), QString());
         QVERIFY(f->errors.isEmpty());
     }
 
@@ -311,7 +326,9 @@ private slots:
         showPage(f->window->pointsPage());
         for (const char *name : {"ComboBox10", "ComboBox15", "ComboBox1"})
             QCOMPARE(child<QComboBox>(QLatin1String(name))->currentIndex(), -1);
-        QCOMPARE(child<QComboBox>(QStringLiteral("ComboBox14"))->currentText(), QStringLiteral("01"));
+        // A value the lists do not offer is no missing key.
+        QCOMPARE(child<QComboBox>(QStringLiteral("ComboBox10"))->accessibleDescription(), QString());
+        QCOMPARE(child<QComboBox>(QStringLiteral("ComboBox14"))->currentIndex(), -1);
         arrow("UpDown3", true);
         arrow("UpDown3", false);
         QCOMPARE(fileBytes(), before);
@@ -361,7 +378,7 @@ private slots:
         QTest::newRow("02") << QByteArray("02") << 2;
         QTest::newRow("3") << QByteArray("3") << 3;
         QTest::newRow("7") << QByteArray("7") << -1;
-        QTest::newRow("x") << QByteArray("x") << 0;
+        QTest::newRow("x") << QByteArray("x") << -1;
     }
     void printerModelFromStoredValue()
     {
@@ -419,15 +436,17 @@ private slots:
         type(edit, QStringLiteral("Ä中") + QString(limit, QLatin1Char('x')));
         QCOMPARE(edit->text(), QStringLiteral("Ä") + QString(limit - 1, QLatin1Char('x')));
 
-        // Leaving the field stores it exactly as shown, also unchanged.
+        // Leaving the field stores what was typed exactly as shown; a text
+        // the program put there is no edit, and leaving it stores nothing.
         QWidget *elsewhere = child(page == QLatin1String("points") ? QStringLiteral("ComboBox1")
                                                                       : QStringLiteral("cbDruckerModell"));
         elsewhere->setFocus();
-        QCOMPARE(ReadIniValue(iniPath(), section, key, QString()), edit->text());
+        const QString typed = edit->text();
+        QCOMPARE(ReadIniValue(iniPath(), section, key, QString()), typed);
         edit->setText(longer);
         edit->setFocus();
         elsewhere->setFocus();
-        QCOMPARE(ReadIniValue(iniPath(), section, key, QString()), longer);
+        QCOMPARE(ReadIniValue(iniPath(), section, key, QString()), typed);
         QVERIFY(f->errors.isEmpty());
     }
 

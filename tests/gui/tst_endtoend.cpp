@@ -168,7 +168,8 @@ private slots:
         WriteIniValue(file, "QVR3", "Qualitaet2", "77");
         WriteIniValue(file, "PRINTER", "Head", "Neue Kopfzeile");
         QTest::mouseClick(form.findChild<QPushButton *>("ButtonAlleDatenSchreiben"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("OK"), 20000);
+        // A 1.06 gateway's note names the records its firmware lacks.
+        QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(QStringLiteral("OK")), 20000);
         // "OK" comes once the printer record, the last, is stored.
         form.workingFile().setPath(session.dir.filePath("second.ini"));
         QTest::mouseClick(form.findChild<QPushButton *>("ButtonAlleDatenLesen"), Qt::LeftButton);

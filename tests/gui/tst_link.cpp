@@ -45,6 +45,20 @@ class TestLink : public QObject
     QComboBox *portList() const { return f->child<QComboBox>("cb_COM_Port"); }
     bool lit(const char *light) const { return f->child(light)->property("lit").toBool(); }
     void click(const char *button) const { QTest::mouseClick(f->child<QPushButton>(button), Qt::LeftButton); }
+    // As the user picks item `index` of a list, and types into a field.
+    void choose(const char *list, int index) const
+    {
+        auto *box = f->child<QComboBox>(list);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    void type(const char *field, const QString &text) const
+    {
+        auto *edit = f->child<QLineEdit>(field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
 
     // A reply outside a run, once the writer has stored its record.
     void replyStored(const QByteArray &record)
@@ -385,7 +399,7 @@ private slots:
         QVERIFY(lit("StatusLightDrucker"));
         replyStored(PrinterReply(3, "  Zapfhaus M\xfcller"));
         QCOMPARE(f->child<QComboBox>("cbDruckerModell")->currentIndex(), 3);
-        QCOMPARE(f->child<QLineEdit>("eKopfzeiledrucker")->text(), QStringLiteral("Zapfhaus Müller"));
+        QCOMPARE(f->child<QLineEdit>("eKopfzeiledrucker")->text(), QStringLiteral("  Zapfhaus Müller"));
         QVERIFY(!lit("StatusLightDrucker"));
 
         f->showPage(window().interfacePage());
@@ -432,16 +446,17 @@ private slots:
             window().pointsPage()->stepProduct(true);
         QCOMPARE(sent("Button2"), BuildRequestFrame("C0P07") + "\r\n");
         QVERIFY(lit("StatusLightProdukt"));
-        f->child<QComboBox>("ComboBox1")->setCurrentText("12");
-        f->child<QLineEdit>("Edit5")->setText("Pilsen");
+        choose("ComboBox1", 11);
+        type("Edit5", "Pilsen");
         QCOMPARE(sent("Button5"), BuildRequestFrame("C1P0712    Pilsen") + "\r\n");
 
         f->showPage(window().printerPage());
-        f->child<QComboBox>("cbDruckerModell")->setCurrentIndex(2);
-        f->child<QLineEdit>("eKopfzeiledrucker")->setText("Zapfhaus1");
+        choose("cbDruckerModell", 2);
+        type("eKopfzeiledrucker", "Zapfhaus1");
         QCOMPARE(sent("ButtonDruckerSchreiben"), BuildRequestFrame("C1D02Zapfhaus1" + QByteArray(31, ' ')) + "\r\n");
+        // A list without a selection sends what the file holds.
         f->child<QComboBox>("cbDruckerModell")->setCurrentIndex(-1);
-        QCOMPARE(sent("ButtonDruckerSchreiben"), BuildRequestFrame("C1D00Zapfhaus1" + QByteArray(31, ' ')) + "\r\n");
+        QCOMPARE(sent("ButtonDruckerSchreiben"), BuildRequestFrame("C1D02Zapfhaus1" + QByteArray(31, ' ')) + "\r\n");
         QCOMPARE(sent("ButtonDruckerAuslesen"), BuildRequestFrame("C0D") + "\r\n");
 
         // A radio group without a selection sends the stored value; "x"
@@ -502,7 +517,10 @@ private slots:
             f->child<QComboBox>("ComboBox2")->setCurrentIndex(-1);
             f->child<RadioGroup>("RadioGroupBaudrateRS485")->setItemIndex(-1);
         } else if (!field.isEmpty()) {
-            f->child<QLineEdit>(field.toLatin1().constData())->setText(value);
+            // As an edit that went past the field's own checks.
+            auto *edit = f->child<QLineEdit>(field.toLatin1().constData());
+            edit->setText(value);
+            edit->setModified(true);
         } else {
             QVERIFY(QFile::resize(file.path(), 0));
         }
@@ -707,8 +725,14 @@ private slots:
         QVERIFY(!read->isEnabled() && !writeAll->isEnabled());
         QCOMPARE(label->text(), QStringLiteral("Zapfstelle: 0"));
         QCOMPARE(bar->value(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("OK"), 30000);
-        QVERIFY(!window().session().run().isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!window().session().run().isActive(), 30000);
+        // A write names, as a note, the records the firmware has no place for.
+        const QString result = label->toolTip().isEmpty() ? label->text() : label->toolTip();
+        if (write && requests < 46)
+            QVERIFY2(result.startsWith(QStringLiteral("OK\nNicht geschrieben, da die Firmware sie nicht hat: ")),
+                     qPrintable(result));
+        else
+            QCOMPARE(label->text(), QStringLiteral("OK"));
         QVERIFY(read->isEnabled() && writeAll->isEnabled());
         QCOMPARE(bar->maximum(), requests);
         QCOMPARE(bar->value(), requests);
@@ -743,11 +767,13 @@ private slots:
                 [&](const RunResult &) { shown << label->text(); });
         click(write ? "ButtonAlleDatenSchreiben" : "ButtonAlleDatenLesen");
         QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
-        // A read cut short says how much of it reached the file, in a
-        // sentence of its own.
+        // A read cut short says how much of it reached the file, a write cut
+        // short that the gateway may hold part of the file, in a sentence of
+        // its own.
         const QString noReply = QStringLiteral("Keine Antwort vom Velmora \u2013 Übertragung abgebrochen");
-        const QString note = QStringLiteral(". %1 von 27 Datensätzen gespeichert, die übrigen sind unverändert.").arg(silent);
-        QCOMPARE(shown, QStringList{write ? noReply : noReply + note});
+        const QString note = write ? QStringLiteral(". Der Velmora kann einen Teil von %1 enthalten.").arg(f->iniPath())
+                                   : QStringLiteral(". %1 von 27 Datensätzen gespeichert, die übrigen sind unverändert.").arg(silent);
+        QCOMPARE(shown, QStringList{noReply + note});
         QCOMPARE(label->text(), shown.constFirst());
         QCOMPARE(port().written.size() - 1, port().silentAfter);
         QVERIFY(!window().session().run().isActive());

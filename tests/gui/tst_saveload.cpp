@@ -55,7 +55,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 // [SOURCE] of a complete read from firmware 3.11: a file written to such a
 // gateway as it stands.
-const QByteArray ReadFrom311("[SOURCE]\r\nFirmware=3.11\r\nComplete=yes\r\n");
+const QByteArray ReadFrom311("[SOURCE]\r\nFirmware=3.11\r\nComplete=yes\r\nRecords=46\r\n");
 
 // The working file of a gateway holding the recording port's records
 // (firmware 3.11), without [SOURCE].
@@ -211,7 +211,8 @@ private slots:
         auto *head = child<QLineEdit>("eKopfzeiledrucker");
         QCOMPARE(head->text(), QStringLiteral("Other head"));
         head->setFocus();
-        head->setText(QStringLiteral("Edited"));
+        head->selectAll();
+        QTest::keyClicks(head, QStringLiteral("Edited"));
         child("cbDruckerModell")->setFocus();
         QCOMPARE(bytesOf(path(expected)), QByteArray("[PRINTER]\r\nModell=1\r\nHead=Edited\r\n"));
         QCOMPARE(bytesOf(iniPath()), WorkingBytes);
@@ -574,7 +575,9 @@ private slots:
         badBaud.replace("BaudrateRS232=3", "BaudrateRS232=12");
         QByteArray lacksEdv1 = clean + ReadFrom311;
         lacksEdv1.remove(lacksEdv1.indexOf("EDV1=01\r\n", lacksEdv1.indexOf("[QVR8]")), 9);
-        QByteArray typedAsUtf8 = clean + ReadFrom311 + "Encoding=windows-1252\r\n";
+        // A Windows-1252 file (its "ü" is no UTF-8) whose header reads as
+        // UTF-8 text; a file the tool marked Windows-1252 is never doubted.
+        QByteArray typedAsUtf8 = clean + ReadFrom311 + "[Site]\r\nOrt=M\xfcnchen\r\n";
         typedAsUtf8.replace("Head=Deutsche Brantel", "Head=K\xc3\xa4se");
         const int all = 46; // records of firmware 3.11
         const int yes = QDialogButtonBox::Yes;

@@ -4,6 +4,7 @@
 
 #include "FileBytes.h"
 #include "GatewayKeys.h"
+#include "core/ConfigLayout.h"
 #include "core/IniFile.h"
 
 #include "ServerFixture.h"
@@ -38,7 +39,9 @@ void writeState(const QString &file, const Layout &layout, const QString &firmwa
         const QString key = entry.section(u'/', 1);
         WriteIniValue(file, section, key, newState(section, key));
     }
-    WriteIniValues(file, "SOURCE", {{"Firmware", firmware.left(1) + u'.' + firmware.mid(1)}, {"Complete", "yes"}});
+    WriteIniValues(file, "SOURCE", {{"Firmware", firmware.left(1) + u'.' + firmware.mid(1)}, {"Complete", "yes"},
+                                    {"Records", QString::number(ConfigLayout::records(
+                                                    *ConfigLayout::featuresOfVersion(firmware)).size())}});
 }
 
 QStringList mismatches(const QString &file, const Layout &layout)
