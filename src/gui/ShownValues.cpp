@@ -5,28 +5,26 @@
 #include <QMessageBox>
 #include <QWidget>
 
-namespace {
-// The key a control shows while it is missing from the file.
-constexpr char MissingKeyProperty[] = "velmoraMissingKey";
-} // namespace
 
+// A control showing a key the file lacks holds the key in its property
+// "velmoraMissingKey", for its description in another language.
 void MarkMissing(QWidget *control, const QString &section, const QString &key, bool missing, Language language)
 {
     if (!missing) {
-        if (control->property(MissingKeyProperty).isValid()) {
-            control->setProperty(MissingKeyProperty, QVariant());
+        if (control->property("velmoraMissingKey").isValid()) {
+            control->setProperty("velmoraMissingKey", QVariant());
             control->setAccessibleDescription(QString());
         }
         return;
     }
-    control->setProperty(MissingKeyProperty, QStringList{section, key});
+    control->setProperty("velmoraMissingKey", QStringList{section, key});
     control->setAccessibleDescription(Word(Words::KeyIsMissing, language).arg(section, key));
 }
 
 void RetranslateMissing(QWidget *page, Language language)
 {
     for (QWidget *control : page->findChildren<QWidget *>()) {
-        const QStringList key = control->property(MissingKeyProperty).toStringList();
+        const QStringList key = control->property("velmoraMissingKey").toStringList();
         if (key.size() == 2)
             control->setAccessibleDescription(Word(Words::KeyIsMissing, language).arg(key.at(0), key.at(1)));
     }
@@ -35,7 +33,7 @@ void RetranslateMissing(QWidget *page, Language language)
 bool AskReplaceTyping(QWidget *parent, const QString &section, const QString &key, const QString &typed,
                       const QString &stored, Language language)
 {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(AppCaption),
+    QMessageBox box(QMessageBox::Question, Phrase(Phrases::AppCaption),
                     ReplaceTypingText(section, key, typed, stored, language), QMessageBox::Yes | QMessageBox::No,
                     parent);
     box.setDefaultButton(QMessageBox::No);

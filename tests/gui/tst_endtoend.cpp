@@ -266,11 +266,14 @@ private slots:
         // Read from this gateway: a write-all sends it without comparing.
         WriteIniValue(file, "SOURCE", "Firmware", "1.06");
         WriteIniValue(file, "SOURCE", "Complete", "yes");
+        WriteIniValue(file, "SOURCE", "Records", "27");
         QTest::mouseClick(form.findChild<QPushButton *>(write ? "ButtonAlleDatenSchreiben" : "ButtonAlleDatenLesen"),
                           Qt::LeftButton);
         auto *shown = form.findChild<QLabel *>("Label5");
         QTRY_VERIFY_WITH_TIMEOUT(!form.session().run().isActive(), 20000);
-        QCOMPARE(shown->text(), label);
+        // A write's result goes on with the records the firmware lacks.
+        const QString result = shown->toolTip().isEmpty() ? shown->text() : shown->toolTip();
+        QVERIFY2(write ? result.startsWith(label + u'\n') : result == label, qPrintable(result));
         QCOMPARE(errors.size(), report.isEmpty() ? 0 : 1);
         if (!report.isEmpty()) {
             QVERIFY2(errors.constFirst().startsWith(report), qPrintable(errors.constFirst()));

@@ -407,5 +407,5 @@ private slots:
     }
 };
 
-VELMORA_TEST_MAIN(TestWorkingFileModel)
+QTEST_MAIN(TestWorkingFileModel)
 #include "tst_workingfilemodel.moc"

@@ -24,7 +24,7 @@ struct Literal
 // property keys, environment variables, file names and filters, options of
 // the command line, font families, patterns and the text searched in.
 const QSet<QString> NotShownCalls = {
-    QStringLiteral("setObjectName"), QStringLiteral("findChild"), QStringLiteral("property"),
+    QStringLiteral("setObjectName"), QStringLiteral("findChild"), QStringLiteral("property"), QStringLiteral("setProperty"),
     QStringLiteral("LazyPage"), QStringLiteral("makeArrow"), QStringLiteral("pixelFont"),
     QStringLiteral("qEnvironmentVariable"), QStringLiteral("value"), QStringLiteral("indexOf"),
     QStringLiteral("startsWith"), QStringLiteral("contains"), QStringLiteral("setApplicationName"),
