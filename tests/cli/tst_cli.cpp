@@ -7,6 +7,7 @@
 #include "TestShard.h"
 #include "core/ConfigLayout.h"
 #include "core/DefaultFile.h"
+#include "core/FirmwareVersion.h"
 #include "core/IniFile.h"
 
 #include "SmallDisk.h"
@@ -111,7 +112,7 @@ void writeState(const QString &file, const Expected &state, const QString &firmw
     if (!firmware.isEmpty())
         WriteIniValues(file, "SOURCE", {{"Firmware", firmware}, {"Complete", "yes"},
                                         {"Records", QString::number(ConfigLayout::records(
-                                                        *ConfigLayout::featuresOfVersion(firmware)).size())}});
+                                                        *FeaturesOfVersion(firmware)).size())}});
 }
 
 // A read stamps its time into [SOURCE] Date, so two reads of the same

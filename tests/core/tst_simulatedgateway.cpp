@@ -9,6 +9,7 @@
 #include "core/Firmware.h"
 #include "core/Frame.h"
 #include "core/Records.h"
+#include "core/WriteCheck.h"
 #include "core/WorkingFile.h"
 
 #include <QRandomGenerator>

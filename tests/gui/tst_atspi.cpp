@@ -8,6 +8,7 @@
 #include "core/TransferRun.h"
 #include "gui/ElidedLabel.h"
 #include "gui/PointsPage.h"
+#include "gui/PrinterPage.h"
 #include "gui/SaveLoadPage.h"
 #include "texts/ErrorTexts.h"
 #include "texts/Texts.h"

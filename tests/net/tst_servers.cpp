@@ -5,6 +5,7 @@
 #include "FileBytes.h"
 #include "GatewayKeys.h"
 #include "core/ConfigLayout.h"
+#include "core/FirmwareVersion.h"
 #include "core/IniFile.h"
 
 #include "ServerFixture.h"
@@ -41,7 +42,7 @@ void writeState(const QString &file, const Layout &layout, const QString &firmwa
     }
     WriteIniValues(file, "SOURCE", {{"Firmware", firmware.left(1) + u'.' + firmware.mid(1)}, {"Complete", "yes"},
                                     {"Records", QString::number(ConfigLayout::records(
-                                                    *ConfigLayout::featuresOfVersion(firmware)).size())}});
+                                                    *FeaturesOfVersion(firmware)).size())}});
 }
 
 QStringList mismatches(const QString &file, const Layout &layout)
