@@ -17,7 +17,6 @@
 #include "gui/SaveLoadPage.h"
 #include "gui/UpDown.h"
 #include "gui/WriteComparisonDialog.h"
-#include "TestMain.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
