@@ -2,31 +2,36 @@
 # Fuzzes each libFuzzer target for a given time and prints what it did:
 #   bench/fuzz.sh [SECONDS [TARGET...]]      (default: 60 s, every target)
 # Builds the clang fuzz tree in build-fuzz/ first. Each target runs on a
-# copy of its seed corpus (fuzz/corpus, fuzz/corpus-workingfile) with a
-# length limit above a whole configuration file (about 10 KB, 21 KB as
-# UTF-16); its log goes to build-fuzz/TARGET-long.log and a finding's input
-# to build-fuzz/TARGET-long-crash-*. Not part of the test command.
+# copy of its seed corpus with the length limit fuzz/targets gives it; its
+# log goes to build-fuzz/TARGET-long.log and a finding's input to
+# build-fuzz/TARGET-long-crash-*. Not part of the test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_reply fuzz_workingfile)
+known=()
+while read -r target _; do
+  case "$target" in ''|'#'*) ;; *) known+=("$target") ;; esac
+done <fuzz/targets
+[ ${#targets[@]} -eq 0 ] && targets=("${known[@]}")
 
 # Only the fuzzers and the core they link: the window and the tools are
 # not fuzzed.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON \
   -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz --parallel "$(nproc)" --target fuzz_reply fuzz_workingfile >/dev/null
+cmake --build build-fuzz --parallel "$(nproc)" --target "${known[@]}" >/dev/null
 
 status=0
 printf '%-18s %8s %12s %10s %8s %8s %8s %s\n' target seconds executions exec/s coverage features findings slow-inputs
 for target in "${targets[@]}"; do
-  case "$target" in
-    fuzz_reply) seeds=fuzz/corpus; max_len=4096 ;;
-    fuzz_workingfile) seeds=fuzz/corpus-workingfile; max_len=65536 ;;
-    *) echo "fuzz.sh: no such target: $target" >&2; exit 2 ;;
-  esac
+  seeds="" max_len=""
+  read -r seeds max_len < <(awk -v t="$target" '$1 == t { print $2, $3 }' fuzz/targets) || true
+  if [ -z "${seeds:-}" ]; then
+    echo "fuzz.sh: no such target: $target" >&2
+    exit 2
+  fi
+  seeds="fuzz/$seeds"
   corpus="build-fuzz/corpus-$target-long"
   log="build-fuzz/$target-long.log"
   mkdir -p "$corpus"

@@ -2,8 +2,8 @@
 # Builds and runs every test twice: a normal build with gcc (with the check
 # of the Debian package), then a clang build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, so memory faults fail; that second build also
-# holds the libFuzzer targets, which then fuzz the reply path and the working
-# file's reader and writer for half a minute each, side by side.
+# holds the libFuzzer targets, which then fuzz every parser of untrusted input
+# for half a minute, side by side.
 # The normal build's tests mostly wait on timers, terminals and child
 # processes, so they run while the sanitizer build compiles at the lowest
 # priority; their result is shown once that build is done. Stops at the
@@ -90,8 +90,8 @@ fi
 trap - EXIT
 phase makefiles-after-sanitizer-tests
 
-# The reply path and the working file's reader and writer under libFuzzer,
-# for a bounded time each. Their progress lines go to a log; a finding is
+# Every parser of untrusted input under libFuzzer (fuzz/targets), all side
+# by side for a bounded time. Their progress lines go to a log; a finding is
 # shown and its input kept.
 # fuzz TARGET SECONDS SEEDS MAXLEN: runs one target on a copy of its seed corpus.
 fuzz() {
@@ -106,19 +106,24 @@ fuzz() {
   fi
   sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -n 1
 }
-reply_seconds=30
-file_seconds=30
-# One fuzzer a core. Whole configuration files: about 10 KB, 21 KB as UTF-16.
-fuzz fuzz_reply $reply_seconds fuzz/corpus 4096 >build-san/fuzz_reply.runs &
-reply_pid=$!
-fuzz fuzz_workingfile $file_seconds fuzz/corpus-workingfile 65536 >build-san/fuzz_workingfile.runs &
-file_pid=$!
+fuzz_seconds=30
+fuzz_pids=()
+fuzz_targets=()
+while read -r target seeds max_len; do
+  case "$target" in ''|'#'*) continue ;; esac
+  fuzz "$target" "$fuzz_seconds" "fuzz/$seeds" "$max_len" >"build-san/$target.runs" &
+  fuzz_pids+=($!)
+  fuzz_targets+=("$target")
+done <fuzz/targets
 fuzz_status=0
-wait "$reply_pid" || fuzz_status=1
-wait "$file_pid" || fuzz_status=1
+for pid in "${fuzz_pids[@]}"; do
+  wait "$pid" || fuzz_status=1
+done
 [ "$fuzz_status" -eq 0 ] || exit 1
-reply_runs="$(cat build-san/fuzz_reply.runs)"
-file_runs="$(cat build-san/fuzz_workingfile.runs)"
+fuzz_runs=()
+for target in "${fuzz_targets[@]}"; do
+  fuzz_runs+=("$target $(cat "build-san/$target.runs") inputs")
+done
 phase fuzzing
 
 echo "run-tests times: ${phases[*]} (the normal tests and package check took $(cat build/normal-tests.seconds) s alongside the sanitizer build," \
@@ -126,4 +131,4 @@ echo "run-tests times: ${phases[*]} (the normal tests and package check took $(c
 echo "run-tests passed: $(test_count build) tests of the normal build, the package check," \
      "a test program built with the Makefiles generator," \
      "$(test_count build-san) tests under the sanitizers, fuzzing without a fault:" \
-     "${reply_seconds} s of replies (${reply_runs:-?} inputs), ${file_seconds} s of working files (${file_runs:-?} inputs)"
+     "${fuzz_seconds} s side by side ($(IFS=,; echo "${fuzz_runs[*]}" | sed 's/,/, /g'))"

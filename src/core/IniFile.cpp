@@ -138,7 +138,11 @@ void WriteIniValues(const QString &fileName, const QString &section, const IniVa
 
 void WriteIniRecords(const QString &fileName, const IniRecords &records)
 {
-    const QByteArray content = ReadReplaceable(fileName).value_or(QByteArray());
+    ReplaceFile(fileName, IniContentWith(ReadReplaceable(fileName).value_or(QByteArray()), records, fileName));
+}
+
+QByteArray IniContentWith(const QByteArray &content, const IniRecords &records, const QString &fileName)
+{
     const TextEncoding encoding = EncodingOf(content);
     const bool unicode = encoding != TextEncoding::Ansi;
     for (const auto &[section, values] : records) {
@@ -176,7 +180,7 @@ void WriteIniRecords(const QString &fileName, const IniRecords &records)
                                               ConfigLayout::Windows1252Name);
         }
     }
-    ReplaceFile(fileName, updated);
+    return updated;
 }
 
 bool CreateDefaultIniFile(const QString &fileName)

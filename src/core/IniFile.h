@@ -50,6 +50,10 @@ using IniRecords = QList<QPair<QString, IniValues>>;
 // WriteIniValues calls in order would leave it. Refused as WriteIniValue.
 void WriteIniRecords(const QString &fileName, const IniRecords &records);
 
+// The bytes WriteIniRecords would leave in a file that held `content`;
+// refused as it, with `fileName` named in the error. Touches no file.
+QByteArray IniContentWith(const QByteArray &content, const IniRecords &records, const QString &fileName);
+
 // The bytes of `fileName`, or nothing when no file is there (also a link
 // to nothing). A file that exists but cannot be read (no permission, an I/O
 // error, not a regular file) throws FileError naming the file and the reason.

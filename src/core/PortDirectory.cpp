@@ -136,7 +136,13 @@ AddressFile ReadAddressFile(const QString &path)
     }
     QFile file;
     file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    const QByteArray content = file.read(AddressFileLimit + 1);
+    return ParseAddressFile(file.read(AddressFileLimit + 1));
+}
+
+AddressFile ParseAddressFile(const QByteArray &content)
+{
+    AddressFile result;
+    AddressFileProblem &problem = result.problem;
     if (content.size() > AddressFileLimit) {
         problem.kind = AddressFileProblem::Kind::TooLong;
         return result;

@@ -41,6 +41,8 @@ struct AddressFile
 // address; later ones may set "connect-timeout = SECONDS" (above 0, at most
 // 600). The file is read up to a small bound.
 AddressFile ReadAddressFile(const QString &path);
+// The same from the file's bytes (read up to one byte past the bound).
+AddressFile ParseAddressFile(const QByteArray &content);
 
 struct SerialPortEntry
 {
