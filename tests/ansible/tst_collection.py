@@ -68,10 +68,10 @@ class CollectionTest(unittest.TestCase):
         docs = json.loads(run.stdout)
         for name in MODULES:
             doc = docs['velmora.gateway.' + name]
-            spec = argument_spec(name)
+            accepted = argument_spec(name)
             options = doc['doc']['options']
-            self.assertEqual(sorted(options), sorted(spec), name)
-            for option, settings in spec.items():
+            self.assertEqual(sorted(options), sorted(accepted), name)
+            for option, settings in accepted.items():
                 self.assertEqual(options[option].get('type', 'str'), settings.get('type', 'str'), option)
                 self.assertEqual(options[option].get('required', False), settings.get('required', False), option)
                 self.assertEqual(options[option].get('default'), settings.get('default'), option)
