@@ -62,6 +62,7 @@ contents=(
   "velmora-cli|usr/share/ansible/collections/ansible_collections/velmora/gateway/plugins/modules/read.py"
   "velmora-cli|usr/share/ansible/collections/ansible_collections/velmora/gateway/plugins/modules/config.py"
   "velmora-cli|usr/share/ansible/collections/ansible_collections/velmora/gateway/plugins/module_utils/velmora_cli.py"
+  "velmora-cli|usr/share/ansible/collections/ansible_collections/velmora/gateway/plugins/doc_fragments/gateway.py"
 )
 for size in 16 32 48 64 128 256; do
   contents+=("velmora|usr/share/icons/hicolor/${size}x${size}/apps/velmora.png")

@@ -19,13 +19,6 @@ description:
   - After the write the gateway's echoes and a read-back must confirm every value; otherwise the task
     fails, saying that the gateway may hold part of the file.
 options:
-  port:
-    description:
-      - The gateway's port as velmora-cli takes it, on the host the task runs on.
-      - A name C(COM<n>) as C(velmora-cli ports) lists it, a device path such as C(/dev/ttyUSB0), or a
-        network address C(rfc2217://HOST:PORT) or C(tcp://HOST:PORT) of a serial device server.
-    type: str
-    required: true
   src:
     description:
       - The configuration file whose values the gateway is to hold, on the host the task runs on.
@@ -36,25 +29,13 @@ options:
       - Before writing, read the gateway into this file; nothing is written when that read fails.
       - Made only when something is written. It may not be I(src).
     type: path
-  cli_path:
-    description:
-      - The velmora-cli program; by default the one on C(PATH).
-    type: path
-  timeout:
-    description:
-      - Seconds to wait for the gateway to answer and name its firmware when connecting.
-    type: float
-    default: 10
-  connect_timeout:
-    description:
-      - For a network port, seconds to wait for the connection and the server's line settings.
-    type: float
-    default: 5
   reply_timeout:
     description:
       - Seconds to wait for each reply during a read or write.
     type: float
     default: 3
+extends_documentation_fragment:
+  - velmora.gateway.gateway
 notes:
   - Check mode reads the gateway and compares; it sends no write request.
   - Diff mode shows each value that would change as before (on the gateway) and after (in I(src)).

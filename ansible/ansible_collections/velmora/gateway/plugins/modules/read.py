@@ -16,13 +16,6 @@ description:
     reports no change and leaves the file as it is. Comments and other keys of an existing I(dest) stay.
   - A failed read leaves I(dest) as it was, and the task fails with velmora-cli's words.
 options:
-  port:
-    description:
-      - The gateway's port as velmora-cli takes it, on the host the task runs on.
-      - A name C(COM<n>) as C(velmora-cli ports) lists it, a device path such as C(/dev/ttyUSB0), or a
-        network address C(rfc2217://HOST:PORT) or C(tcp://HOST:PORT) of a serial device server.
-    type: str
-    required: true
   dest:
     description:
       - The configuration file the gateway is read into; created when missing.
@@ -33,25 +26,13 @@ options:
       - Keep the previous I(dest), named with the time, when the read changes it.
     type: bool
     default: false
-  cli_path:
-    description:
-      - The velmora-cli program; by default the one on C(PATH).
-    type: path
-  timeout:
-    description:
-      - Seconds to wait for the gateway to answer and name its firmware when connecting.
-    type: float
-    default: 10
-  connect_timeout:
-    description:
-      - For a network port, seconds to wait for the connection and the server's line settings.
-    type: float
-    default: 5
   reply_timeout:
     description:
       - Seconds to wait for each reply during the read.
     type: float
     default: 3
+extends_documentation_fragment:
+  - velmora.gateway.gateway
 notes:
   - Check mode reads the gateway and reports what would change in I(dest) without replacing it.
   - Diff mode shows each changed value as before (in I(dest)) and after (on the gateway).
